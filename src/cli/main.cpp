@@ -1,0 +1,2 @@
+#include <cstdio>
+int main() { std::puts("quillmark-cli: not yet"); return 0; }
