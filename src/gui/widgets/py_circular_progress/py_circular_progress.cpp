@@ -1,0 +1,82 @@
+#include "gui/widgets/py_circular_progress/py_circular_progress.h"
+
+#include <QColor>
+#include <QFont>
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+#include <QPen>
+
+PyCircularProgress::PyCircularProgress(int value, int progress_width, bool is_rounded,
+                                       int max_value, const QString& progress_color,
+                                       bool enable_text, const QString& font_family,
+                                       int font_size, const QString& suffix,
+                                       const QString& text_color, bool enable_bg,
+                                       const QString& bg_color)
+    : value(value),
+      progress_width(progress_width),
+      progress_rounded_cap(is_rounded),
+      max_value(max_value),
+      progress_color(progress_color),
+      enable_text(enable_text),
+      font_family(font_family),
+      font_size(font_size),
+      suffix(suffix),
+      text_color(text_color),
+      enable_bg(enable_bg),
+      bg_color(bg_color)
+{
+}
+
+void PyCircularProgress::set_value(int new_value)
+{
+    value = new_value;
+    repaint();
+}
+
+void PyCircularProgress::add_shadow(bool enable)
+{
+    if (!enable)
+        return;
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(15);
+    shadow->setXOffset(0);
+    shadow->setYOffset(0);
+    shadow->setColor(QColor(0, 0, 0, 80));
+    setGraphicsEffect(shadow);
+}
+
+void PyCircularProgress::paintEvent(QPaintEvent*)
+{
+    const int w = width() - progress_width;
+    const int h = height() - progress_width;
+    const int margin = static_cast<int>(progress_width / 2.0);
+    const double sweep = value * 360.0 / max_value;
+
+    QPainter paint(this);
+    paint.setRenderHint(QPainter::Antialiasing);
+    paint.setFont(QFont(font_family, font_size));
+
+    const QRect rect(0, 0, width(), height());
+    paint.setPen(Qt::NoPen);
+
+    QPen pen;
+    pen.setWidth(progress_width);
+    if (progress_rounded_cap)
+        pen.setCapStyle(Qt::RoundCap);
+
+    if (enable_bg) {
+        pen.setColor(QColor(bg_color));
+        paint.setPen(pen);
+        paint.drawArc(margin, margin, w, h, 0, 360 * 16);
+    }
+
+    pen.setColor(QColor(progress_color));
+    paint.setPen(pen);
+    paint.drawArc(margin, margin, w, h, -90 * 16, static_cast<int>(-(sweep * 16)));
+
+    if (enable_text) {
+        pen.setColor(QColor(text_color));
+        paint.setPen(pen);
+        paint.drawText(rect, Qt::AlignCenter, QString::number(value) + suffix);
+    }
+}
