@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+namespace Function {
+
+// The EXIF block that goes into a rendered photo: the source's block, loaded
+// with Exiv2, with its Artist entry marked and, for a photo whose pixels were
+// turned upright, its orientation and pixel size brought in line.
+class ExifBlock {
+public:
+    // `tiff` is the APP1 payload after "Exif\0\0". An empty or unreadable
+    // block gives a new, empty one. `file` names the source in errors.
+    ExifBlock(const QByteArray& tiff, const QString& file);
+    ~ExifBlock();
+
+    // Orientation entry of the primary image directory: 1 to 8, or 1 when
+    // absent or out of range.
+    int orientation() const;
+
+    // Appends " ; Quillmark" to the Artist entry (decoded as UTF-8); a
+    // missing entry counts as empty. An artist whose bytes are not UTF-8 is
+    // left as it is. Returns whether the entry was changed.
+    bool mark_artist();
+
+    // For pixels written upright: Orientation 1 and the pixel size given.
+    void set_upright(QSize pixels);
+
+    // Serialises the block. One that does not fit a JPEG APP1 segment loses
+    // its embedded thumbnail; if it still does not fit, this throws.
+    QByteArray serialize() const;
+
+    static const QString& mark();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace Function

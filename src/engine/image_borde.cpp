@@ -1,0 +1,246 @@
+#include "engine/image_borde.h"
+
+#include "engine/border_layout.h"
+#include "engine/engine_error.h"
+#include "engine/exif_block.h"
+#include "engine/jpeg_codec.h"
+#include "engine/make_dict.h"
+#include "engine/output_path.h"
+#include "engine/pixel_turn.h"
+#include "engine/py_math.h"
+#include "engine/shot_date.h"
+#include "engine/text_font.h"
+
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QPainter>
+
+#include <cstring>
+
+namespace Function {
+
+namespace {
+
+// Larger canvases are refused before any allocation: 4 GB of pixels.
+constexpr int64_t kMaxCanvasPixels = int64_t(1) << 30;
+constexpr int kMaxJpegSide = 65500;
+
+const QString kFallbackLogo = QStringLiteral("Koadk");
+const QString kFallbackLine1 = QStringLiteral("Wish to be companion to form important moments in your life.");
+const QString kFallbackLine2 = QStringLiteral(" Always With you.");
+
+QString logo_path(const QString& base)
+{
+    return QStringLiteral("Source/Logo/%1.png").arg(base);
+}
+
+QImage open_logo(const QString& path)
+{
+    QImageReader reader(path);
+    return reader.read();
+}
+
+struct Lines {
+    QString first, second;       // default style
+    QString info, time, model, lens; // split layout
+};
+
+struct Chosen {
+    QImage logo;
+    Lines lines;
+};
+
+Chosen choose_logo_and_lines(const QHash<QString, QString>& table, const PhotoRecord& r, BorderStyle style,
+                             const ShotDate& date)
+{
+    Chosen c;
+    const auto found = table.constFind(r.value(key::make));
+    if (found != table.constEnd())
+        c.logo = open_logo(logo_path(*found));
+    const bool fallback = c.logo.isNull();
+    if (fallback) {
+        c.logo = open_logo(logo_path(kFallbackLogo));
+        if (c.logo.isNull())
+            throw EngineError(QStringLiteral("%1: cannot open the fallback logo").arg(logo_path(kFallbackLogo)));
+    }
+
+    Lines& l = c.lines;
+    if (style == BorderStyle::Default) {
+        if (fallback) {
+            l.first = kFallbackLine1;
+            l.second = kFallbackLine2;
+        } else {
+            l.first = r.value(key::model) + QStringLiteral("   ") + r.value(key::lens);
+            l.second = QStringLiteral("光圈:f%1  快门:%2S  ISO:%3  焦距:%4  时间:%5")
+                           .arg(r.value(key::aperture), r.value(key::exposure), r.value(key::iso),
+                                r.value(key::focal), date.date_text());
+        }
+    } else if (fallback && r.value(key::model).isEmpty()) {
+        l.lens = kFallbackLine2;
+    } else {
+        l.info = QStringLiteral("f/%1  %2  ISO%3  %4mm")
+                     .arg(r.value(key::aperture), r.value(key::exposure), r.value(key::iso), r.value(key::focal));
+        l.time = date.date_time_text() + QStringLiteral("  ") + r.value(key::artist);
+        l.model = r.value(key::model);
+        l.lens = r.value(key::lens);
+    }
+    return c;
+}
+
+QColor parse_colour(const QString& text)
+{
+    const QColor c = QColor::fromString(text);
+    if (!c.isValid())
+        throw EngineError(QStringLiteral("font colour \"%1\" is not a colour").arg(text));
+    return c;
+}
+
+// White everywhere but where the photo goes: the photo's pixels are written
+// straight over their area afterwards.
+void fill_margins(QImage& canvas, QRect photo)
+{
+    const qsizetype row_bytes = qsizetype(canvas.width()) * 4;
+    for (int y = 0; y < canvas.height(); ++y) {
+        uchar* row = canvas.scanLine(y);
+        if (y < photo.top() || y > photo.bottom()) {
+            std::memset(row, 0xFF, size_t(row_bytes));
+            continue;
+        }
+        std::memset(row, 0xFF, size_t(photo.left()) * 4);
+        const qsizetype right = qsizetype(photo.right() + 1) * 4;
+        if (right < row_bytes)
+            std::memset(row + right, 0xFF, size_t(row_bytes - right));
+    }
+}
+
+double lap(QElapsedTimer& t)
+{
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    t.restart();
+    return ms;
+}
+
+} // namespace
+
+void image_borde(const QString& file_path, const PhotoRecord& exif_dict, int quality, const QString& font_file,
+                 int fontsize, const QString& fontcolor, int logo_size, int middle, const QString& outputname,
+                 int bottom_blank, int horizontal_blank, const QString& style, int rotatecount,
+                 std::optional<QPointF> dpi, RenderTimings* timings)
+{
+    QElapsedTimer all, stage;
+    all.start();
+    stage.start();
+    RenderTimings t;
+
+    const QHash<QString, QString> table = read_make_dict();
+    const BorderStyle st = parse_style(style);
+    check_output_path(file_path, outputname);
+
+    JpegReader source(file_path);
+    ExifBlock exif(source.exif(), file_path);
+    const int orientation = exif.orientation();
+    const PixelTurn turn = PixelTurn::from_orientation(orientation).then_rotate(rotatecount);
+    const QSize photo_size = turn.apply(source.size());
+
+    const ShotDate date = ShotDate::parse(exif_dict.value(key::datetime));
+    const Chosen chosen = choose_logo_and_lines(table, exif_dict, st, date);
+
+    LayoutParams p;
+    p.width = photo_size.width();
+    p.height = photo_size.height();
+    p.bottom_blank = bottom_blank;
+    p.horizontal_blank = horizontal_blank;
+    p.logo_size = logo_size;
+    p.fontsize = fontsize;
+    p.style = st;
+    const BorderLayout lay = compute_layout(p, chosen.logo.size());
+    if (lay.canvas.width() > kMaxJpegSide || lay.canvas.height() > kMaxJpegSide
+        || int64_t(lay.canvas.width()) * lay.canvas.height() > kMaxCanvasPixels)
+        throw EngineError(QStringLiteral("%1: the framed photo (%2 x %3 pixels) is too large")
+                              .arg(file_path).arg(lay.canvas.width()).arg(lay.canvas.height()));
+
+    const QColor colour = parse_colour(fontcolor);
+    const TextFont user_font = TextFont::load(font_file, lay.f);
+    std::optional<TextFont> fixed_f2, fixed_f3;
+    if (st == BorderStyle::Split) {
+        fixed_f2 = TextFont::load(kFixedFontPath, lay.f2);
+        fixed_f3 = fixed_f2->at_size(lay.f3);
+    }
+
+    QImage canvas(lay.canvas, QImage::Format_RGB32);
+    if (canvas.isNull())
+        throw EngineError(QStringLiteral("%1: not enough memory for a %2 x %3 canvas")
+                              .arg(file_path).arg(lay.canvas.width()).arg(lay.canvas.height()));
+    const QRect photo_rect(lay.photo_at, photo_size);
+    fill_margins(canvas, photo_rect.intersected(canvas.rect()));
+    if (turn.is_identity() && canvas.rect().contains(photo_rect)) {
+        source.decode_into(canvas, lay.photo_at);
+    } else {
+        const QImage pixels = source.decode();
+        t.decode = lap(stage);
+        // A photo whose placement overruns the canvas (tiny photos) is
+        // clipped like any paste would be.
+        if (canvas.rect().contains(photo_rect)) {
+            copy_turned(pixels, turn, canvas, lay.photo_at);
+        } else {
+            QImage turned(photo_size, QImage::Format_RGB32);
+            copy_turned(pixels, turn, turned, QPoint(0, 0));
+            QPainter(&canvas).drawImage(lay.photo_at, turned);
+        }
+    }
+    if (t.decode == 0)
+        t.decode = lap(stage);
+
+    QPainter painter(&canvas);
+    if (!lay.logo_scaled.isEmpty()) {
+        const QImage logo = chosen.logo.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                .scaled(lay.logo_scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        painter.drawImage(lay.logo_at, logo);
+    }
+    t.compose = lap(stage);
+
+    const Lines& l = chosen.lines;
+    if (st == BorderStyle::Default) {
+        const TextFont::Extent e1 = user_font.measure(l.first);
+        user_font.draw(painter,
+                       QPoint(int(trunc_int(lay.xc - e1.width / 2)), int(trunc_int(lay.logo_top() - middle))),
+                       l.first, colour);
+        const TextFont::Extent e2 = user_font.measure(l.second);
+        user_font.draw(painter,
+                       QPoint(int(trunc_int(lay.xc - e2.width / 2)),
+                              int(trunc_int(lay.logo_bottom() - e2.height + middle))),
+                       l.second, colour);
+    } else {
+        const QColor grey(180, 180, 180);
+        const TextFont::Extent ei = user_font.measure(l.info);
+        const int x = int(trunc_int(lay.xc - ei.width / 2));
+        const int top_y = int(trunc_int(lay.logo_top() - double(ei.height) / 4 - middle));
+        user_font.draw(painter, QPoint(x, top_y), l.info, colour);
+        const TextFont::Extent et = fixed_f2->measure(l.time);
+        const int bottom_y = int(trunc_int(lay.logo_bottom() - et.height + middle));
+        fixed_f2->draw(painter, QPoint(x, bottom_y), l.time, grey);
+        user_font.draw(painter, QPoint(lay.left_x, top_y), l.model, colour);
+        fixed_f3->draw(painter, QPoint(lay.left_x, bottom_y), l.lens, grey);
+    }
+    painter.end();
+    t.text = lap(stage);
+
+    exif.mark_artist();
+    if (orientation != 1)
+        exif.set_upright(lay.canvas);
+    JpegWriteOptions out;
+    out.quality = quality;
+    if (dpi) {
+        out.dpi_x = dpi->x();
+        out.dpi_y = dpi->y();
+    }
+    out.exif = exif.serialize();
+    out.icc = source.icc();
+    write_jpeg(canvas, outputname, out);
+    t.encode = lap(stage);
+    t.total = double(all.nsecsElapsed()) / 1e6;
+    if (timings)
+        *timings = t;
+}
+
+} // namespace Function

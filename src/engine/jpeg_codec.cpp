@@ -1,0 +1,434 @@
+#include "engine/jpeg_codec.h"
+
+#include "engine/engine_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace Function {
+
+namespace {
+
+// QImage::Format_RGB32 is 0xffRRGGBB per pixel in native byte order.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr J_COLOR_SPACE kNativeRgb32 = JCS_EXT_BGRX;
+#else
+constexpr J_COLOR_SPACE kNativeRgb32 = JCS_EXT_XRGB;
+#endif
+
+// libjpeg's default handler ends the process; ours jumps back to the call
+// that started the work, which turns it into an exception.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void on_error(j_common_ptr cinfo)
+{
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+// Warnings that mean the pixels are damaged fail the read; a camera's
+// stray bytes before a marker do not.
+void on_message(j_common_ptr cinfo, int level)
+{
+    if (level >= 0)
+        return;
+    switch (cinfo->err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_MUST_RESYNC:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_NOT_SEQUENTIAL:
+        on_error(cinfo);
+        break;
+    default:
+        break;
+    }
+}
+
+void install(jpeg_error_mgr* pub)
+{
+    jpeg_std_error(pub);
+    pub->error_exit = on_error;
+    pub->emit_message = on_message;
+    pub->output_message = [](j_common_ptr) {};
+}
+
+QString fail_text(const QString& path, const char* what, const char* detail)
+{
+    return QStringLiteral("%1: %2: %3").arg(path, QString::fromLatin1(what), QString::fromLocal8Bit(detail));
+}
+
+bool is_adobe_cmyk(const jpeg_decompress_struct& c)
+{
+    return c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
+}
+
+// CMYK from Adobe files is stored inverted; the result is plain RGB.
+void cmyk_row_to_rgb32(const uchar* in, uchar* out, int width, bool inverted)
+{
+    auto* px = reinterpret_cast<QRgb*>(out);
+    for (int x = 0; x < width; ++x, in += 4) {
+        int c = in[0], m = in[1], y = in[2], k = in[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        px[x] = qRgb(c * k / 255, m * k / 255, y * k / 255);
+    }
+}
+
+} // namespace
+
+struct JpegReader::Impl {
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    QFile file;
+    QByteArray owned; // when the file cannot be mapped
+    const uchar* data = nullptr;
+    qint64 size = 0;
+    bool created = false;
+    bool decoded = false;
+
+    ~Impl()
+    {
+        if (created)
+            jpeg_destroy_decompress(&cinfo);
+    }
+};
+
+namespace {
+
+// Each libjpeg call runs in its own small frame holding only trivial
+// locals, so the long jump back skips no destructor.
+bool guarded_header(jpeg_decompress_struct* c, ErrorManager* e)
+{
+    if (setjmp(e->jump))
+        return false;
+    jpeg_save_markers(c, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(c, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_read_header(c, TRUE);
+    return true;
+}
+
+bool guarded_icc(jpeg_decompress_struct* c, ErrorManager* e, JOCTET** icc, unsigned* len)
+{
+    if (setjmp(e->jump))
+        return false;
+    if (!jpeg_read_icc_profile(c, icc, len)) {
+        *icc = nullptr;
+        *len = 0;
+    }
+    return true;
+}
+
+bool guarded_calc(jpeg_decompress_struct* c, ErrorManager* e)
+{
+    if (setjmp(e->jump))
+        return false;
+    jpeg_calc_output_dimensions(c);
+    return true;
+}
+
+bool guarded_start(jpeg_decompress_struct* c, ErrorManager* e)
+{
+    if (setjmp(e->jump))
+        return false;
+    jpeg_start_decompress(c);
+    return true;
+}
+
+bool guarded_rows(jpeg_decompress_struct* c, ErrorManager* e, JSAMPARRAY rows, JDIMENSION n, JDIMENSION* got)
+{
+    if (setjmp(e->jump))
+        return false;
+    *got = jpeg_read_scanlines(c, rows, n);
+    return true;
+}
+
+bool guarded_finish(jpeg_decompress_struct* c, ErrorManager* e)
+{
+    if (setjmp(e->jump))
+        return false;
+    jpeg_finish_decompress(c);
+    return true;
+}
+
+} // namespace
+
+JpegReader::JpegReader(const QString& path) : path_(path), d_(std::make_unique<Impl>())
+{
+    Impl& d = *d_;
+    d.file.setFileName(path);
+    if (!d.file.open(QIODevice::ReadOnly))
+        throw EngineError(QStringLiteral("%1: cannot open: %2").arg(path, d.file.errorString()));
+    d.size = d.file.size();
+    if (d.size <= 0)
+        throw EngineError(QStringLiteral("%1: not a JPEG file (empty)").arg(path));
+    d.data = d.file.map(0, d.size);
+    if (!d.data) {
+        d.owned = d.file.readAll();
+        if (d.owned.size() != d.size)
+            throw EngineError(QStringLiteral("%1: cannot read: %2").arg(path, d.file.errorString()));
+        d.data = reinterpret_cast<const uchar*>(d.owned.constData());
+    }
+
+    d.cinfo.err = &d.err.pub;
+    install(&d.err.pub);
+    jpeg_create_decompress(&d.cinfo);
+    d.created = true;
+    jpeg_mem_src(&d.cinfo, d.data, static_cast<unsigned long>(d.size));
+    if (!guarded_header(&d.cinfo, &d.err))
+        throw EngineError(fail_text(path, "not a readable JPEG", d.err.message));
+    if (d.cinfo.image_width == 0 || d.cinfo.image_height == 0)
+        throw EngineError(QStringLiteral("%1: not a readable JPEG: empty frame").arg(path));
+
+    for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next) {
+        if (m->marker == JPEG_APP0 + 1 && m->data_length > 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0) {
+            exif_ = QByteArray(reinterpret_cast<const char*>(m->data) + 6, int(m->data_length) - 6);
+            break;
+        }
+    }
+    JOCTET* icc = nullptr;
+    unsigned icc_len = 0;
+    // A damaged profile is dropped, not fatal: the pixels are still good.
+    if (guarded_icc(&d.cinfo, &d.err, &icc, &icc_len) && icc) {
+        icc_ = QByteArray(reinterpret_cast<const char*>(icc), int(icc_len));
+        std::free(icc);
+    }
+
+    d.cinfo.out_color_space = is_adobe_cmyk(d.cinfo) ? JCS_CMYK : kNativeRgb32;
+    if (!guarded_calc(&d.cinfo, &d.err))
+        throw EngineError(fail_text(path, "not a readable JPEG", d.err.message));
+}
+
+JpegReader::~JpegReader() = default;
+
+QSize JpegReader::size() const
+{
+    return QSize(int(d_->cinfo.image_width), int(d_->cinfo.image_height));
+}
+
+QSize JpegReader::output_size() const
+{
+    return QSize(int(d_->cinfo.output_width), int(d_->cinfo.output_height));
+}
+
+QSize JpegReader::set_scale_for(QSize at_least)
+{
+    Impl& d = *d_;
+    d.cinfo.scale_num = 1;
+    for (unsigned denom : {8u, 4u, 2u, 1u}) {
+        d.cinfo.scale_denom = denom;
+        if (!guarded_calc(&d.cinfo, &d.err))
+            throw EngineError(fail_text(path_, "not a readable JPEG", d.err.message));
+        if (int(d.cinfo.output_width) >= at_least.width() && int(d.cinfo.output_height) >= at_least.height())
+            break;
+    }
+    return output_size();
+}
+
+void JpegReader::decode_into(QImage& dst, QPoint at)
+{
+    Impl& d = *d_;
+    if (d.decoded)
+        throw EngineError(QStringLiteral("%1: decoded twice").arg(path_));
+    d.decoded = true;
+    if (dst.format() != QImage::Format_RGB32)
+        throw EngineError(QStringLiteral("%1: decode target is not 32-bit RGB").arg(path_));
+
+    if (!guarded_start(&d.cinfo, &d.err))
+        throw EngineError(fail_text(path_, "cannot decode", d.err.message));
+    const int w = int(d.cinfo.output_width);
+    const int h = int(d.cinfo.output_height);
+    if (at.x() < 0 || at.y() < 0 || at.x() + w > dst.width() || at.y() + h > dst.height())
+        throw EngineError(QStringLiteral("%1: decode target too small").arg(path_));
+
+    const bool cmyk = d.cinfo.out_color_space == JCS_CMYK;
+    const bool inverted = cmyk && d.cinfo.saw_Adobe_marker;
+    std::vector<uchar> cmyk_rows;
+    const int batch = std::max(1, d.cinfo.rec_outbuf_height);
+    if (cmyk)
+        cmyk_rows.resize(size_t(w) * 4 * size_t(batch));
+    JSAMPROW rows[16];
+    const int per_call = std::min(batch, 16);
+
+    while (int(d.cinfo.output_scanline) < h) {
+        const int y0 = int(d.cinfo.output_scanline);
+        const int n = std::min(per_call, h - y0);
+        for (int i = 0; i < n; ++i)
+            rows[i] = cmyk ? cmyk_rows.data() + size_t(i) * w * 4 : dst.scanLine(at.y() + y0 + i) + size_t(at.x()) * 4;
+        JDIMENSION got = 0;
+        if (!guarded_rows(&d.cinfo, &d.err, rows, JDIMENSION(n), &got))
+            throw EngineError(fail_text(path_, "corrupt or truncated JPEG data", d.err.message));
+        if (got == 0)
+            throw EngineError(QStringLiteral("%1: corrupt or truncated JPEG data").arg(path_));
+        if (cmyk)
+            for (JDIMENSION i = 0; i < got; ++i)
+                cmyk_row_to_rgb32(rows[i], dst.scanLine(at.y() + y0 + int(i)) + size_t(at.x()) * 4, w, inverted);
+    }
+    if (!guarded_finish(&d.cinfo, &d.err))
+        throw EngineError(fail_text(path_, "corrupt or truncated JPEG data", d.err.message));
+}
+
+QImage JpegReader::decode()
+{
+    const QSize s = output_size();
+    QImage img(s, QImage::Format_RGB32);
+    if (img.isNull())
+        throw EngineError(QStringLiteral("%1: not enough memory for %2 x %3 pixels")
+                              .arg(path_).arg(s.width()).arg(s.height()));
+    decode_into(img, QPoint(0, 0));
+    return img;
+}
+
+// ---------------------------------------------------------------- writing
+
+namespace {
+
+constexpr size_t kOutChunk = 256 * 1024;
+
+struct SaveDest {
+    jpeg_destination_mgr pub;
+    QSaveFile* file;
+    std::vector<JOCTET> buffer;
+    bool failed;
+};
+
+void dest_init(j_compress_ptr c)
+{
+    auto* d = reinterpret_cast<SaveDest*>(c->dest);
+    d->pub.next_output_byte = d->buffer.data();
+    d->pub.free_in_buffer = d->buffer.size();
+}
+
+boolean dest_empty(j_compress_ptr c)
+{
+    auto* d = reinterpret_cast<SaveDest*>(c->dest);
+    if (d->file->write(reinterpret_cast<const char*>(d->buffer.data()), qint64(d->buffer.size())) != qint64(d->buffer.size()))
+        d->failed = true;
+    d->pub.next_output_byte = d->buffer.data();
+    d->pub.free_in_buffer = d->buffer.size();
+    return TRUE;
+}
+
+void dest_term(j_compress_ptr c)
+{
+    auto* d = reinterpret_cast<SaveDest*>(c->dest);
+    const qint64 n = qint64(d->buffer.size() - d->pub.free_in_buffer);
+    if (n > 0 && d->file->write(reinterpret_cast<const char*>(d->buffer.data()), n) != n)
+        d->failed = true;
+}
+
+struct Encoder {
+    jpeg_compress_struct cinfo{};
+    ErrorManager err{};
+    SaveDest dest{};
+    bool created = false;
+    ~Encoder()
+    {
+        if (created)
+            jpeg_destroy_compress(&cinfo);
+    }
+};
+
+bool guarded_encode(Encoder* e, const QImage* image, const JpegWriteOptions* o, const JOCTET* exif_app1,
+                    unsigned exif_len)
+{
+    if (setjmp(e->err.jump))
+        return false;
+    jpeg_compress_struct* c = &e->cinfo;
+    c->image_width = JDIMENSION(image->width());
+    c->image_height = JDIMENSION(image->height());
+    c->input_components = 4;
+    c->in_color_space = kNativeRgb32;
+    jpeg_set_defaults(c);
+    jpeg_set_quality(c, o->quality, TRUE);
+    for (int i = 0; i < c->num_components; ++i) {
+        c->comp_info[i].h_samp_factor = 1;
+        c->comp_info[i].v_samp_factor = 1;
+    }
+    c->write_JFIF_header = TRUE;
+    c->density_unit = 1; // dots per inch
+    c->X_density = UINT16(std::clamp(std::lround(o->dpi_x), 1L, 65535L));
+    c->Y_density = UINT16(std::clamp(std::lround(o->dpi_y), 1L, 65535L));
+    jpeg_start_compress(c, TRUE);
+    if (exif_len)
+        jpeg_write_marker(c, JPEG_APP0 + 1, exif_app1, exif_len);
+    if (!o->icc.isEmpty())
+        jpeg_write_icc_profile(c, reinterpret_cast<const JOCTET*>(o->icc.constData()), unsigned(o->icc.size()));
+    JSAMPROW rows[16];
+    while (c->next_scanline < c->image_height) {
+        const int y0 = int(c->next_scanline);
+        const int n = std::min(16, int(c->image_height) - y0);
+        for (int i = 0; i < n; ++i)
+            rows[i] = const_cast<JSAMPROW>(image->constScanLine(y0 + i));
+        jpeg_write_scanlines(c, rows, JDIMENSION(n));
+    }
+    jpeg_finish_compress(c);
+    return true;
+}
+
+} // namespace
+
+void write_jpeg(const QImage& image, const QString& path, const JpegWriteOptions& options)
+{
+    if (image.format() != QImage::Format_RGB32)
+        throw EngineError(QStringLiteral("%1: image to encode is not 32-bit RGB").arg(path));
+    if (image.width() > 65500 || image.height() > 65500)
+        throw EngineError(QStringLiteral("%1: %2 x %3 pixels is too large for a JPEG file")
+                              .arg(path).arg(image.width()).arg(image.height()));
+    if (options.exif.size() > kMaxExifTiffBytes)
+        throw EngineError(QStringLiteral("%1: EXIF block of %2 bytes does not fit one APP1 segment")
+                              .arg(path).arg(options.exif.size()));
+    QByteArray app1;
+    if (!options.exif.isEmpty())
+        app1 = QByteArray("Exif\0\0", 6) + options.exif;
+
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, file.errorString()));
+
+    Encoder e;
+    e.cinfo.err = &e.err.pub;
+    install(&e.err.pub);
+    jpeg_create_compress(&e.cinfo);
+    e.created = true;
+    e.dest.file = &file;
+    e.dest.buffer.resize(kOutChunk);
+    e.dest.pub.init_destination = dest_init;
+    e.dest.pub.empty_output_buffer = dest_empty;
+    e.dest.pub.term_destination = dest_term;
+    e.cinfo.dest = &e.dest.pub;
+
+    if (!guarded_encode(&e, &image, &options, reinterpret_cast<const JOCTET*>(app1.constData()), unsigned(app1.size()))) {
+        file.cancelWriting();
+        throw EngineError(fail_text(path, "cannot encode", e.err.message));
+    }
+    if (e.dest.failed) {
+        file.cancelWriting();
+        throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, file.errorString()));
+    }
+    if (!file.commit())
+        throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, file.errorString()));
+}
+
+} // namespace Function

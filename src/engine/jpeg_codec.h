@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+namespace Function {
+
+// Reads one JPEG file with libjpeg-turbo. The header and the metadata
+// segments are read at construction; pixels only on request, straight into
+// a caller's 32-bit image (QImage::Format_RGB32), so a render needs no
+// intermediate full-size buffer. Every failure, corrupt or truncated data
+// included, throws an EngineError naming the file.
+class JpegReader {
+public:
+    explicit JpegReader(const QString& path);
+    ~JpegReader();
+    JpegReader(const JpegReader&) = delete;
+    JpegReader& operator=(const JpegReader&) = delete;
+
+    const QString& path() const { return path_; }
+    // Pixel size in the frame header, before any EXIF orientation.
+    QSize size() const;
+    // The TIFF data of the APP1 "Exif" segment (without the "Exif\0\0"
+    // prefix), empty when there is none.
+    const QByteArray& exif() const { return exif_; }
+    // The embedded ICC profile, empty when there is none.
+    const QByteArray& icc() const { return icc_; }
+
+    // Chooses the smallest DCT scaling (1/1, 1/2, 1/4 or 1/8) whose output
+    // still covers `at_least`; returns the decoded size it gives.
+    QSize set_scale_for(QSize at_least);
+    QSize output_size() const;
+
+    // Decodes the whole image into `dst` (Format_RGB32) with its top-left
+    // corner at `at`; `dst` must hold output_size() there. Once only.
+    void decode_into(QImage& dst, QPoint at);
+    // Decodes into a new Format_RGB32 image. Once only.
+    QImage decode();
+
+private:
+    struct Impl;
+    QString path_;
+    QByteArray exif_;
+    QByteArray icc_;
+    std::unique_ptr<Impl> d_;
+};
+
+struct JpegWriteOptions {
+    int quality = 75;
+    double dpi_x = 300.0;
+    double dpi_y = 300.0;
+    QByteArray exif; // TIFF data; written as an APP1 "Exif" segment when not empty
+    QByteArray icc;  // written as APP2 ICC_PROFILE segments when not empty
+};
+
+// The largest TIFF block one APP1 segment can carry.
+constexpr int kMaxExifTiffBytes = 65533 - 6;
+
+// Writes `image` (Format_RGB32) as a baseline JPEG with 4:4:4 sampling and a
+// JFIF density in dots per inch. The file is written beside its target under
+// a temporary name and renamed into place only when complete: on failure the
+// target is left as it was.
+void write_jpeg(const QImage& image, const QString& path, const JpegWriteOptions& options);
+
+} // namespace Function

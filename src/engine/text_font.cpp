@@ -1,0 +1,99 @@
+#include "engine/text_font.h"
+
+#include "engine/engine_error.h"
+
+#include <QFileInfo>
+#include <QGlyphRun>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Function {
+
+TextFont TextFont::load(const QString& path, int pixel_size)
+{
+    if (!QFileInfo(path).isFile())
+        throw EngineError(QStringLiteral("%1: font file not found").arg(path));
+    TextFont f;
+    // Load at a usable size; the requested one is applied below.
+    f.font_ = QRawFont(path, std::max(pixel_size, 1), QFont::PreferNoHinting);
+    if (!f.font_.isValid())
+        throw EngineError(QStringLiteral("%1: cannot load the font").arg(path));
+    f.size_ = pixel_size;
+    return f;
+}
+
+TextFont TextFont::at_size(int pixel_size) const
+{
+    TextFont f = *this;
+    f.font_.setPixelSize(std::max(pixel_size, 1));
+    f.size_ = pixel_size;
+    return f;
+}
+
+int TextFont::ascent() const
+{
+    // Whole pixels, rounded up as the rasteriser rounds line metrics.
+    return int(std::ceil(font_.ascent() - 1e-9));
+}
+
+namespace {
+
+struct Shaped {
+    QList<quint32> glyphs;
+    QList<QPointF> advances;
+};
+
+Shaped shape(const QRawFont& font, const QString& text)
+{
+    Shaped s;
+    s.glyphs = font.glyphIndexesForString(text);
+    s.advances = font.advancesForGlyphIndexes(s.glyphs, QRawFont::SeparateAdvances | QRawFont::KernedAdvances
+                                                           | QRawFont::UseDesignMetrics);
+    return s;
+}
+
+} // namespace
+
+TextFont::Extent TextFont::measure(const QString& text) const
+{
+    Extent e;
+    if (size_ <= 0 || text.isEmpty())
+        return e;
+    const Shaped s = shape(font_, text);
+    double bottom = 0;
+    bool inked = false;
+    for (qsizetype i = 0; i < s.glyphs.size(); ++i) {
+        e.width += s.advances[i].x();
+        const QRectF box = font_.boundingRect(s.glyphs[i]);
+        if (!box.isEmpty()) {
+            bottom = inked ? std::max(bottom, box.bottom()) : box.bottom();
+            inked = true;
+        }
+    }
+    e.height = inked ? ascent() + int(std::ceil(bottom - 1e-9)) : 0;
+    return e;
+}
+
+void TextFont::draw(QPainter& painter, QPoint at, const QString& text, const QColor& color) const
+{
+    if (size_ <= 0 || text.isEmpty())
+        return;
+    const Shaped s = shape(font_, text);
+    QList<QPointF> positions;
+    positions.reserve(s.glyphs.size());
+    QPointF pen(0, 0);
+    for (const QPointF& adv : s.advances) {
+        positions.append(pen);
+        pen += adv;
+    }
+    QGlyphRun run;
+    run.setRawFont(font_);
+    run.setGlyphIndexes(s.glyphs);
+    run.setPositions(positions);
+    painter.setPen(color);
+    painter.drawGlyphRun(QPointF(at.x(), at.y() + ascent()), run);
+}
+
+} // namespace Function

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+#include <QRawFont>
+#include <QString>
+
+class QPainter;
+
+namespace Function {
+
+// A TrueType/OpenType font at a pixel size, measured and drawn the way the
+// border layout expects: a line drawn at (x, y) has its left edge at x and
+// its ascent line at y; its height runs from there to its lowest inked pixel.
+class TextFont {
+public:
+    // Throws EngineError when the file cannot be loaded as a font. A pixel
+    // size of 0 or less gives a font that measures and draws nothing.
+    static TextFont load(const QString& path, int pixel_size);
+    // The same face at another pixel size, without reading the file again.
+    TextFont at_size(int pixel_size) const;
+
+    struct Extent {
+        double width = 0; // advance width of the whole text
+        int height = 0;   // ascent line to lowest inked pixel
+    };
+    Extent measure(const QString& text) const;
+    void draw(QPainter& painter, QPoint at, const QString& text, const QColor& color) const;
+
+    int pixel_size() const { return size_; }
+    int ascent() const;
+
+private:
+    QRawFont font_;
+    int size_ = 0;
+};
+
+} // namespace Function
