@@ -1,2 +1,135 @@
+// quillmark-cli: the border engine from the command line, for scripting,
+// benchmarks and checks.
+
+#include "cli/bench.h"
+#include "cli/cli_args.h"
+#include "cli/record_json.h"
+
+#include "engine/engine_error.h"
+#include "engine/exif_record.h"
+#include "engine/image_borde.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
 #include <cstdio>
-int main() { std::puts("quillmark-cli: not yet"); return 0; }
+
+using namespace Function;
+
+namespace {
+
+const char* kUsage =
+    "usage:\n"
+    "  quillmark-cli [--data DIR] record FILE...\n"
+    "  quillmark-cli [--data DIR] render [--style 默认|Mi徕卡] [--quality N] [--font PATH]\n"
+    "        [--fontsize N] [--fontcolor #rrggbb] [--logo-size N] [--middle N]\n"
+    "        [--bottom-blank N] [--horizontal-blank N] [--rotate N] [--dpi N]\n"
+    "        [--record JSON] SRC OUT\n"
+    "  quillmark-cli [--data DIR] bench [--repeat N] [--quality N] [--preview] SRC\n";
+
+void print_line(const QString& s, FILE* to = stdout)
+{
+    std::fputs(s.toUtf8().constData(), to);
+    std::fputc('\n', to);
+    std::fflush(to);
+}
+
+int fail(const QString& message)
+{
+    print_line(QStringLiteral("quillmark-cli: ") + message, stderr);
+    return 1;
+}
+
+int run_record(const QStringList& files)
+{
+    if (files.isEmpty())
+        return fail(QStringLiteral("record needs at least one FILE"));
+    for (const QString& f : files) {
+        try {
+            print_line(record_line_ok(f, get_exif(f)));
+        } catch (const EngineError& e) {
+            print_line(record_line_error(f, e.message()));
+        }
+    }
+    return 0;
+}
+
+int run_render(const RenderArgs& a)
+{
+    PhotoRecord record = a.record_json.isEmpty() ? get_exif(a.source) : record_from_json(a.record_json);
+    std::optional<QPointF> dpi;
+    if (a.dpi)
+        dpi = QPointF(*a.dpi, *a.dpi);
+    image_borde(a.source, record, a.quality, a.font, a.fontsize, a.fontcolor, a.logo_size, a.middle, a.output,
+                a.bottom_blank, a.horizontal_blank, a.style, a.rotate, dpi);
+    return 0;
+}
+
+// Qt's own notices (runtime folder, font cache) would mix with the one
+// error line a failing command prints.
+void quiet_qt(QtMsgType type, const QMessageLogContext&, const QString& msg)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        print_line(msg, stderr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Fonts need a GUI application object, never a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quiet_qt);
+    QGuiApplication app(argc, argv);
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    try {
+        QString data_dir = QCoreApplication::applicationDirPath();
+        if (args.size() >= 2 && args[0] == QStringLiteral("--data")) {
+            data_dir = args[1];
+            args = args.mid(2);
+        }
+        if (args.isEmpty() || args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h")) {
+            std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
+            return args.isEmpty() ? 1 : 0;
+        }
+        const QString command = args.takeFirst();
+        // Paths on the command line are the caller's; the engine reads its
+        // data relative to the data folder, so they are made absolute first.
+        const QString caller_dir = QDir::currentPath();
+        if (!QDir::setCurrent(data_dir))
+            return fail(QStringLiteral("cannot enter the data folder %1").arg(data_dir));
+        const auto absolute = [&](const QString& p) { return QDir(caller_dir).absoluteFilePath(p); };
+
+        if (command == QStringLiteral("record")) {
+            QStringList files;
+            for (const QString& f : args)
+                files << f;
+            // Print the names as given, read them from where the caller is.
+            QDir::setCurrent(caller_dir);
+            return run_record(files);
+        }
+        if (command == QStringLiteral("render")) {
+            RenderArgs a = parse_render_args(args);
+            a.source = absolute(a.source);
+            a.output = absolute(a.output);
+            if (!a.font.isEmpty() && a.font_given)
+                a.font = absolute(a.font);
+            return run_render(a);
+        }
+        if (command == QStringLiteral("bench")) {
+            BenchArgs a = parse_bench_args(args);
+            a.source = absolute(a.source);
+            return run_bench(a);
+        }
+        return fail(QStringLiteral("unknown command \"%1\"\n%2").arg(command, QString::fromUtf8(kUsage)));
+    } catch (const EngineError& e) {
+        return fail(e.message());
+    } catch (const ArgsError& e) {
+        return fail(e.message + QStringLiteral("\n") + QString::fromUtf8(kUsage));
+    } catch (const std::exception& e) {
+        return fail(QString::fromLocal8Bit(e.what()));
+    }
+}

@@ -1,0 +1,116 @@
+#include "cli/bench.h"
+
+#include "engine/engine_error.h"
+#include "engine/exif_record.h"
+#include "engine/jpeg_codec.h"
+#include "engine/thumbnail.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace Function;
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double ms_since(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void row(const char* name, double ms)
+{
+    std::printf("%-22s %9.1f ms\n", name, ms);
+}
+
+PhotoRecord bench_record(const QString& src)
+{
+    try {
+        return get_exif(src);
+    } catch (const EngineError&) {
+        // Photos without EXIF still bench, with facts of our own.
+        PhotoRecord r = PhotoRecord::empty();
+        r.set(key::make, QStringLiteral("Canon"));
+        r.set(key::model, QStringLiteral("Canon EOS R5"));
+        r.set(key::lens, QStringLiteral("RF24-70mm F2.8 L IS USM"));
+        r.set(key::aperture, QStringLiteral("2.8"));
+        r.set(key::exposure, QStringLiteral("1/200"));
+        r.set(key::iso, QStringLiteral("100"));
+        r.set(key::focal, QStringLiteral("35"));
+        r.set(key::artist, QStringLiteral("None"));
+        r.set(key::datetime, QStringLiteral("2023:01:05 14:03:27"));
+        return r;
+    }
+}
+
+} // namespace
+
+int run_bench(const BenchArgs& a)
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw EngineError(QStringLiteral("cannot make a scratch folder"));
+    const QString out = scratch.filePath(QStringLiteral("out.jpg"));
+    const QString floor_out = scratch.filePath(QStringLiteral("floor.jpg"));
+    const QString thumb = scratch.filePath(QStringLiteral("preview_thumbnail.png"));
+    const PhotoRecord record = bench_record(a.source);
+
+    const int quality = a.preview ? 50 : a.quality;
+    const double dpi = a.preview ? 10.0 : 300.0;
+    std::vector<double> decode, compose, text, encode, total, floor_ms, thumb_ms, preview_ms;
+
+    for (int i = 0; i < a.repeat; ++i) {
+        RenderTimings t;
+        image_borde(a.source, record, quality, kFixedFontPath, 99, QStringLiteral("#000000"), 99, 0, out, 99, 99,
+                    QStringLiteral("默认"), 0, QPointF(dpi, dpi), &t);
+        decode.push_back(t.decode);
+        compose.push_back(t.compose);
+        text.push_back(t.text);
+        encode.push_back(t.encode);
+        total.push_back(t.total);
+
+        if (a.preview) {
+            QElapsedTimer th;
+            th.start();
+            make_thumbnail(out, thumb);
+            thumb_ms.push_back(ms_since(th));
+            preview_ms.push_back(t.total + thumb_ms.back());
+        }
+
+        QElapsedTimer ft;
+        ft.start();
+        JpegReader reader(a.source);
+        const QImage pixels = reader.decode();
+        JpegWriteOptions o;
+        o.quality = quality;
+        o.dpi_x = o.dpi_y = dpi;
+        write_jpeg(pixels, floor_out, o);
+        floor_ms.push_back(ms_since(ft));
+    }
+
+    std::printf("%s, %d runs, quality %d%s (medians)\n", a.source.toUtf8().constData(), a.repeat, quality,
+                a.preview ? ", preview" : "");
+    row("decode", median(decode));
+    row("compose", median(compose));
+    row("text", median(text));
+    row("encode", median(encode));
+    row("total", median(total));
+    row("floor (decode+encode)", median(floor_ms));
+    std::printf("%-22s %9.3f\n", "total/floor", median(total) / median(floor_ms));
+    if (a.preview) {
+        row("thumbnail", median(thumb_ms));
+        row("preview (render+thumb)", median(preview_ms));
+        std::printf("%-22s %9.3f\n", "preview/render", median(preview_ms) / median(total));
+    }
+    return 0;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/photo_record.h"
+
+#include <QString>
+
+// One line of `record` output; keys keep the record's order.
+QString record_line_ok(const QString& file, const Function::PhotoRecord& record);
+QString record_line_error(const QString& file, const QString& error);
+
+// A record from a JSON object; keys it lacks are empty. Throws ArgsError.
+Function::PhotoRecord record_from_json(const QString& json);
