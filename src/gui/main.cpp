@@ -1,0 +1,30 @@
+#include <cstdio>
+#include <exception>
+
+#include "gui/core/json_settings.h"
+#include "gui/core/json_view.h"
+#include "gui/font_fallback.h"
+#include "gui/qt_core.h"
+#include "gui/uis/windows/main_window/main_window.h"
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_FONT_DPI", "120");
+
+    QApplication app(argc, argv);
+    app.setWindowIcon(QIcon(QStringLiteral("icon.ico")));
+
+    try {
+        const Settings settings;
+        install_font_fallbacks(
+            settings.object(QStringLiteral("font")).text(QStringLiteral("family")));
+
+        MainWindow window;
+        return app.exec();
+    } catch (const StartupError& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    }
+    return 1;
+}
