@@ -96,6 +96,27 @@ void ExifBlock::set_upright(QSize pixels)
     });
 }
 
+namespace {
+
+// Exiv2 squeezes a block that does not fit one APP1 segment by dropping
+// large entries on its own. Large entries of the directories a JPEG keeps
+// that are missing after encoding tell that it did.
+bool squeezed(const Exiv2::ExifData& in, const QByteArray& out)
+{
+    Exiv2::ExifData back;
+    Exiv2::ExifParser::decode(back, reinterpret_cast<const Exiv2::byte*>(out.constData()), uint32_t(out.size()));
+    for (const Exiv2::Exifdatum& e : in) {
+        const std::string g = e.groupName();
+        if (e.size() <= 4096 || (g != "Image" && g != "Photo" && g != "GPSInfo" && g != "Iop"))
+            continue;
+        if (back.findKey(Exiv2::ExifKey(e.key())) == back.end())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QByteArray ExifBlock::serialize() const
 {
     return with_exiv2_errors(d_->file, [&]() -> QByteArray {
@@ -109,15 +130,15 @@ QByteArray ExifBlock::serialize() const
             return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
         };
         QByteArray out = encode(d_->data);
-        if (out.size() > kMaxExifTiffBytes) {
-            Exiv2::ExifData slim = d_->data;
-            Exiv2::ExifThumb(slim).erase();
-            out = encode(slim);
-        }
-        if (out.size() > kMaxExifTiffBytes)
-            throw EngineError(QStringLiteral("%1: the EXIF block (%2 bytes) is too large for a JPEG file")
-                                  .arg(d_->file)
-                                  .arg(out.size()));
+        if (out.size() <= kMaxExifTiffBytes && !squeezed(d_->data, out))
+            return out;
+        // Too large for one segment: the embedded thumbnail goes first, and
+        // nothing else is given up.
+        Exiv2::ExifData slim = d_->data;
+        Exiv2::ExifThumb(slim).erase();
+        out = encode(slim);
+        if (out.size() > kMaxExifTiffBytes || squeezed(slim, out))
+            throw EngineError(QStringLiteral("%1: the EXIF block is too large for a JPEG file").arg(d_->file));
         return out;
     });
 }

@@ -1,0 +1,95 @@
+#include "engine/engine_error.h"
+#include "engine/thumbnail.h"
+
+#include "exif_fixture.h"
+
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Function;
+
+TEST(Thumbnail, SizeKeepsAspectAndNeverEnlarges)
+{
+    struct Case {
+        QSize image, box, out;
+    };
+    const Case cases[] = {
+        {QSize(6000, 4000), QSize(400, 266), QSize(399, 266)},
+        {QSize(900, 600), QSize(60, 40), QSize(60, 40)},
+        {QSize(600, 900), QSize(85, 128), QSize(85, 128)},
+        {QSize(100, 100), QSize(200, 200), QSize(100, 100)},
+        {QSize(5000, 10), QSize(333, 0), QSize(333, 1)},
+        {QSize(3, 2), QSize(0, 0), QSize(1, 1)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(thumbnail_size(c.image, c.box), c.out) << c.image.width() << "x" << c.image.height();
+}
+
+namespace {
+
+QImage quadrants(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor(40, 160, 60));
+    QPainter(&img).fillRect(0, 0, w / 2, h / 2, QColor(220, 0, 0));
+    return img;
+}
+
+bool reddish(QRgb p)
+{
+    return qRed(p) > 150 && qGreen(p) < 80;
+}
+
+} // namespace
+
+TEST(Thumbnail, DivisorByShapeAndWidth)
+{
+    QTemporaryDir dir;
+    struct Case {
+        int w, h;
+        QSize out;
+    };
+    // Landscape: a fifteenth; portrait under 2000 wide: a seventh; wider
+    // portrait: a twentieth.
+    for (const Case c : {Case{900, 600, QSize(60, 40)}, Case{600, 900, QSize(85, 128)},
+                         Case{2100, 3000, QSize(105, 150)}, Case{300, 300, QSize(20, 20)}}) {
+        const QString src = qm_fixture::write_file(dir.path(), QStringLiteral("s.jpg"),
+                                                   qm_fixture::encode_jpeg(quadrants(c.w, c.h)));
+        const QString png = dir.filePath(QStringLiteral("t.png"));
+        make_thumbnail(src, png);
+        const QImage t(png);
+        EXPECT_EQ(t.size(), c.out) << c.w << "x" << c.h;
+        EXPECT_TRUE(reddish(t.pixel(2, 2)));
+        EXPECT_FALSE(reddish(t.pixel(t.width() - 3, t.height() - 3)));
+    }
+}
+
+TEST(Thumbnail, ShowsThePhotoUpright)
+{
+    QTemporaryDir dir;
+    const QString src = qm_fixture::write_file(
+        dir.path(), QStringLiteral("six.jpg"),
+        qm_fixture::make_jpeg_with_exif(quadrants(900, 600), [](Exiv2::ExifData& e) {
+            qm_fixture::set_ushort(e, "Exif.Image.Orientation", 6);
+        }));
+    const QString png = dir.filePath(QStringLiteral("t.png"));
+    make_thumbnail(src, png);
+    const QImage t(png);
+    ASSERT_EQ(t.size(), QSize(85, 128));
+    // A quarter turn clockwise puts the red corner at the top right.
+    EXPECT_TRUE(reddish(t.pixel(t.width() - 5, 5)));
+    EXPECT_FALSE(reddish(t.pixel(5, 5)));
+
+    const QImage upright = open_oriented(src);
+    EXPECT_EQ(upright.size(), QSize(600, 900));
+}
+
+TEST(Thumbnail, BadSourceFails)
+{
+    QTemporaryDir dir;
+    const QString junk = qm_fixture::write_file(dir.path(), QStringLiteral("j.jpg"), QByteArray(100, 'x'));
+    EXPECT_THROW(make_thumbnail(junk, dir.filePath(QStringLiteral("t.png"))), EngineError);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("t.png"))));
+}
