@@ -9,14 +9,15 @@
 #include "gui/uis/windows/main_window/ui_main.h"
 #include "gui/widgets/py_title_bar/title_bar_host.h"
 
+#include "gui/widgets/py_circular_progress/py_circular_progress.h"
+#include "gui/widgets/py_icon_button/py_icon_button.h"
+#include "gui/widgets/py_line_edit/py_line_edit.h"
+#include "gui/widgets/py_push_button/py_push_button.h"
+#include "gui/widgets/py_slider/py_slider.h"
+#include "gui/widgets/py_table_widget/py_table_widget.h"
+#include "gui/widgets/py_toggle/py_toggle.h"
+
 class PyGrips;
-class PyPushButton;
-class PyCircularProgress;
-class PySlider;
-class PyIconButton;
-class PyLineEdit;
-class PyToggle;
-class PyTableWidget;
 
 // The application's one window: a frameless, themed shell whose frame is
 // built by `ui` and whose content is set up by SetupMainWindow.

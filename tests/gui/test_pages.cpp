@@ -1,0 +1,283 @@
+// The page and column layout builders, and the sample content placed in them.
+
+#include <QSvgWidget>
+
+#include "gui/uis/columns/ui_left_column.h"
+#include "gui/uis/columns/ui_right_column.h"
+#include "gui/uis/pages/ui_main_pages.h"
+#include "gui/widgets/py_circular_progress/py_circular_progress.h"
+#include "gui/widgets/py_icon_button/py_icon_button.h"
+#include "gui/widgets/py_left_column/py_left_column.h"
+#include "gui/widgets/py_table_widget/py_table_widget.h"
+#include "shell_test_support.h"
+
+using shell_test::ShellTest;
+
+namespace {
+
+void expect_points(QLabel* label, int points)
+{
+    EXPECT_EQ(label->font().pointSize(), points) << label->objectName().toStdString();
+    EXPECT_EQ(label->styleSheet(), QStringLiteral("font-size: %1pt").arg(points));
+}
+
+} // namespace
+
+TEST(MainPagesBuilder, StackOrderAndHomeFirst)
+{
+    QWidget container;
+    Ui_MainPages pages;
+    pages.setupUi(&container);
+
+    EXPECT_EQ(container.objectName(), QStringLiteral("MainPages"));
+    EXPECT_EQ(pages.horizontalLayout->contentsMargins(), QMargins(5, 5, 5, 5));
+    ASSERT_EQ(pages.pages->count(), 4);
+    EXPECT_EQ(pages.pages->widget(0), pages.page_4);
+    EXPECT_EQ(pages.pages->widget(1), pages.page_1);
+    EXPECT_EQ(pages.pages->widget(2), pages.page_2);
+    EXPECT_EQ(pages.pages->widget(3), pages.page_3);
+    EXPECT_EQ(pages.pages->currentIndex(), 1);
+
+    for (auto [widget, name] : {std::pair<QObject*, const char*>{pages.page_1, "page_1"},
+                                {pages.page_4, "page_4"},
+                                {pages.logo_layout, "logo_layout"},
+                                {pages.row_5_layout, "row_5_layout"},
+                                {pages.file_label, "file_label"}})
+        EXPECT_EQ(widget->objectName(), QString::fromLatin1(name));
+
+    // Home page.
+    EXPECT_EQ(pages.page_1->styleSheet(), QStringLiteral("font-size: 14pt"));
+    EXPECT_EQ(pages.welcome_base->minimumSize(), QSize(300, 150));
+    EXPECT_EQ(pages.welcome_base->maximumSize(), QSize(1250, 292));
+    EXPECT_EQ(pages.page_1_layout->itemAt(0)->alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(pages.center_page_layout->spacing(), 10);
+    EXPECT_EQ(pages.logo->minimumSize(), QSize(300, 120));
+    EXPECT_EQ(pages.label->text(), QStringLiteral("Welcome To Lumivane\n欢迎使用Lumivane"));
+
+    // Showcase page: never scroll bars.
+    EXPECT_EQ(pages.scroll_area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(pages.scroll_area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(pages.scroll_area->widgetResizable());
+    EXPECT_EQ(pages.scroll_area->widget(), pages.contents);
+    EXPECT_EQ(pages.verticalLayout->spacing(), 15);
+    EXPECT_EQ(pages.title_label->text(), QStringLiteral("Custom Widgets Page"));
+    expect_points(pages.title_label, 16);
+    EXPECT_EQ(pages.title_label->maximumHeight(), 40);
+    EXPECT_TRUE(pages.description_label->wordWrap());
+    EXPECT_FALSE(pages.description_label->text().isEmpty());
+
+    // Empty page.
+    EXPECT_EQ(pages.empty_page_label->text(), QStringLiteral("Empty Page"));
+    EXPECT_EQ(pages.empty_page_label->font().pointSize(), 16);
+    EXPECT_TRUE(pages.empty_page_label->styleSheet().isEmpty());
+}
+
+TEST(MainPagesBuilder, PhotoPageContainersSitAtFixedPlaces)
+{
+    QWidget container;
+    Ui_MainPages pages;
+    pages.setupUi(&container);
+
+    struct Case {
+        QWidget* container;
+        const char* name;
+        QRect geometry;
+        QLayout* layout;
+        const char* layout_name;
+        Qt::Orientation orientation;
+    };
+    const Case cases[] = {
+        {pages.verticalLayoutWidget, "verticalLayoutWidget", {130, 110, 351, 381}, pages.info_editlayout, "info_editlayout", Qt::Vertical},
+        {pages.verticalLayoutWidget_2, "verticalLayoutWidget_2", {40, 110, 91, 381}, pages.info_labellayout, "info_labellayout", Qt::Vertical},
+        {pages.verticalLayoutWidget_3, "verticalLayoutWidget_3", {540, 80, 701, 421}, pages.picturelayout, "picturelayout", Qt::Horizontal},
+        {pages.layoutWidget, "layoutWidget", {210, 20, 721, 62}, pages.horizontalLayout_3, "horizontalLayout_3", Qt::Horizontal},
+        {pages.verticalLayoutWidget_7, "verticalLayoutWidget_7", {40, 530, 441, 41}, pages.fontset_layout, "fontset_layout", Qt::Horizontal},
+        {pages.verticalLayoutWidget_8, "verticalLayoutWidget_8", {40, 570, 201, 41}, pages.fontset_layout_2, "fontset_layout_2", Qt::Horizontal},
+        {pages.verticalLayoutWidget_9, "verticalLayoutWidget_9", {280, 570, 201, 41}, pages.fontset_layout_3, "fontset_layout_3", Qt::Horizontal},
+        {pages.verticalLayoutWidget_11, "verticalLayoutWidget_11", {280, 610, 201, 41}, pages.middle_layout, "middle_layout", Qt::Horizontal},
+        {pages.verticalLayoutWidget_12, "verticalLayoutWidget_12", {40, 650, 201, 41}, pages.quality_layout, "quality_layout", Qt::Horizontal},
+        {pages.verticalLayoutWidget_13, "verticalLayoutWidget_13", {280, 650, 201, 41}, pages.name_layout, "name_layout", Qt::Horizontal},
+        {pages.verticalLayoutWidget_14, "verticalLayoutWidget_14", {40, 610, 201, 41}, pages.logosize_layout, "logosize_layout", Qt::Horizontal},
+        {pages.horizontalLayoutWidget, "horizontalLayoutWidget", {700, 660, 401, 51}, pages.button_layout, "button_layout", Qt::Horizontal},
+        {pages.verticalLayoutWidget_10, "verticalLayoutWidget_10", {670, 530, 201, 41}, pages.bottom_blank_layout, "bottom_blank_layout", Qt::Horizontal},
+        {pages.verticalLayoutWidget_15, "verticalLayoutWidget_15", {920, 530, 201, 41}, pages.horizontal_blank_layout, "horizontal_blank_layout", Qt::Horizontal},
+        {pages.verticalLayoutWidget_16, "verticalLayoutWidget_16", {670, 570, 201, 41}, pages.style_layout, "style_layout", Qt::Horizontal},
+    };
+    EXPECT_EQ(pages.page_4->layout(), nullptr);
+    for (const Case& c : cases) {
+        ASSERT_NE(c.container, nullptr) << c.name;
+        EXPECT_EQ(c.container->objectName(), QString::fromLatin1(c.name));
+        EXPECT_EQ(c.container->parentWidget(), pages.page_4) << c.name;
+        EXPECT_EQ(c.container->geometry(), c.geometry) << c.name;
+        EXPECT_EQ(c.container->layout(), c.layout) << c.name;
+        EXPECT_EQ(c.layout->objectName(), QString::fromLatin1(c.layout_name));
+        EXPECT_EQ(c.layout->contentsMargins(), QMargins(0, 0, 0, 0)) << c.name;
+        auto* box = qobject_cast<QBoxLayout*>(c.layout);
+        ASSERT_NE(box, nullptr);
+        const bool vertical = box->direction() == QBoxLayout::TopToBottom;
+        EXPECT_EQ(vertical, c.orientation == Qt::Vertical) << c.name;
+    }
+
+    // Stacking: the file row lowest, the others in creation order, so the
+    // picture container covers the file row where they overlap.
+    const QObjectList stacked = pages.page_4->children();
+    EXPECT_EQ(stacked.first(), pages.layoutWidget);
+    EXPECT_GT(stacked.indexOf(pages.verticalLayoutWidget_3), stacked.indexOf(pages.layoutWidget));
+    EXPECT_EQ(stacked.last(), pages.verticalLayoutWidget_16);
+
+    // The file row.
+    EXPECT_EQ(pages.horizontalLayout_3->itemAt(0)->widget(), pages.frame_input);
+    EXPECT_EQ(pages.horizontalLayout_3->itemAt(1)->widget(), pages.frame);
+    EXPECT_EQ(pages.frame_input->minimumSize(), QSize(90, 60));
+    EXPECT_EQ(pages.frame_input->maximumSize(), QSize(90, 60));
+    EXPECT_EQ(pages.input_layout->contentsMargins(), QMargins(0, 0, 0, 0));
+    EXPECT_EQ(pages.input_layout->count(), 0);
+    EXPECT_EQ(pages.frame->minimumSize(), QSize(360, 60));
+    EXPECT_EQ(pages.frame->maximumSize(), QSize(360, 60));
+    EXPECT_EQ(pages.horizontalLayout_2->itemAt(0)->widget(), pages.file_label);
+    expect_points(pages.file_label, 16);
+    EXPECT_TRUE(pages.file_label->text().isEmpty());
+}
+
+TEST(ColumnBuilders, MenusSlotsAndTexts)
+{
+    QWidget left_container;
+    Ui_LeftColumn left;
+    left.setupUi(&left_container);
+    EXPECT_EQ(left_container.objectName(), QStringLiteral("LeftColumn"));
+    EXPECT_EQ(left.menus->currentWidget(), left.menu_1);
+    EXPECT_EQ(left.main_pages_layout->contentsMargins(), QMargins(5, 5, 5, 5));
+    EXPECT_EQ(left.main_pages_layout->spacing(), 0);
+    EXPECT_EQ(left.verticalLayout->spacing(), 5);
+    const QList<QWidget*> left_menu_1 = {left.btn_1_widget, left.btn_2_widget, left.btn_3_widget, left.label_1};
+    for (int i = 0; i < left_menu_1.size(); ++i)
+        EXPECT_EQ(left.verticalLayout->itemAt(i)->widget(), left_menu_1[i]);
+    EXPECT_EQ(left.verticalLayout_2->itemAt(0)->widget(), left.btn_4_widget);
+    EXPECT_EQ(left.label_1->text(), QStringLiteral("Menu 1 - Left Menu"));
+    EXPECT_EQ(left.label_2->text(), QStringLiteral("Menu 2 - Left Menu"));
+    expect_points(left.label_1, 16);
+    expect_points(left.label_3, 9);
+    EXPECT_TRUE(left.label_3->wordWrap());
+    EXPECT_EQ(left.label_3->text(), QStringLiteral("This is just an example menu.\nAdd Qt Widgets or your custom widgets here."));
+    for (QWidget* slot : {left.btn_1_widget, left.btn_2_widget, left.btn_3_widget, left.btn_4_widget}) {
+        EXPECT_EQ(slot->minimumSize(), QSize(0, 40)) << slot->objectName().toStdString();
+        EXPECT_EQ(slot->maximumSize(), QSize(16777215, 40));
+        EXPECT_EQ(slot->layout()->contentsMargins(), QMargins(0, 0, 0, 0));
+    }
+    EXPECT_EQ(left.btn_4_layout->count(), 0);
+
+    struct Case {
+        QString name;
+        QString expected;
+    };
+    for (const Case& c : {Case{QString(), QStringLiteral("RightColumn")},
+                          Case{QStringLiteral("content_area_right_bg_frame"), QStringLiteral("content_area_right_bg_frame")}}) {
+        QFrame right_container;
+        right_container.setObjectName(c.name);
+        Ui_RightColumn right;
+        right.setupUi(&right_container);
+        EXPECT_EQ(right_container.objectName(), c.expected);
+        EXPECT_EQ(right.menus->currentWidget(), right.menu_2);
+        EXPECT_EQ(right.verticalLayout->itemAt(0)->widget(), right.btn_1_widget);
+        EXPECT_EQ(right.verticalLayout_2->itemAt(0)->widget(), right.btn_2_widget);
+        EXPECT_EQ(right.label_1->text(), QStringLiteral("Menu 1 - Right Menu"));
+        EXPECT_EQ(right.label_2->text(), QStringLiteral("Menu 2 - Right Menu"));
+        EXPECT_EQ(right.label_3->text(), left.label_3->text());
+    }
+}
+
+TEST_F(ShellTest, PhotoPageDoesNotFollowTheWindowSize)
+{
+    Ui_MainPages* pages = window->ui->load_pages.get();
+    const QRect before = pages->verticalLayoutWidget_3->geometry();
+    window->resize(1600, 1000);
+    QTRY_COMPARE(window->size(), QSize(1600, 1000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pages->verticalLayoutWidget_3->geometry(), before);
+    EXPECT_EQ(pages->horizontalLayoutWidget->geometry(), QRect(700, 660, 401, 51));
+}
+
+TEST_F(ShellTest, SampleContentFillsTheSlots)
+{
+    Ui_MainPages* pages = window->ui->load_pages.get();
+    Ui_LeftColumn* left = window->ui->left_column->menus.get();
+
+    EXPECT_EQ(left->btn_1_layout->itemAt(0)->widget(), static_cast<QWidget*>(window->left_btn_1));
+    EXPECT_EQ(left->btn_2_layout->itemAt(0)->widget(), static_cast<QWidget*>(window->left_btn_2));
+    EXPECT_EQ(left->btn_3_layout->itemAt(0)->widget(), static_cast<QWidget*>(window->left_btn_3));
+    EXPECT_EQ(window->left_btn_1->text(), QStringLiteral("Btn 1"));
+    EXPECT_EQ(window->left_btn_3->text(), QStringLiteral("Default QPushButton"));
+    EXPECT_EQ(window->left_btn_3->metaObject(), &QPushButton::staticMetaObject);
+    EXPECT_EQ(window->right_btn_1->text(), QStringLiteral("Show Menu 2"));
+    EXPECT_EQ(window->ui->right_column->btn_2_layout->itemAt(0)->widget(),
+              static_cast<QWidget*>(window->right_btn_2));
+
+    ASSERT_EQ(pages->logo_layout->count(), 1);
+    EXPECT_EQ(pages->logo_layout->itemAt(0)->widget(), static_cast<QWidget*>(window->logo_svg));
+    EXPECT_EQ(pages->logo_layout->stretch(0), 132);
+    EXPECT_EQ(pages->logo_layout->itemAt(0)->alignment(), Qt::AlignCenter);
+    EXPECT_TRUE(window->logo_svg->renderer()->isValid());
+
+    const MainWindow* w = window.get();
+    const QList<QList<QWidget*>> rows = {
+        {w->circular_progress_1, w->circular_progress_2, w->circular_progress_3},
+        {w->vertical_slider_1, w->vertical_slider_2, w->vertical_slider_3, w->vertical_slider_4},
+        {w->icon_button_1, w->icon_button_2, w->icon_button_3, w->push_button_1, w->push_button_2,
+         w->toggle_button},
+        {w->line_edit},
+        {w->table_widget},
+    };
+    const QList<QBoxLayout*> row_layouts = {pages->row_1_layout, pages->row_2_layout, pages->row_3_layout,
+                                            pages->row_4_layout, pages->row_5_layout};
+    for (int r = 0; r < rows.size(); ++r) {
+        ASSERT_EQ(row_layouts[r]->count(), rows[r].size()) << "row " << r + 1;
+        for (int i = 0; i < rows[r].size(); ++i)
+            EXPECT_EQ(row_layouts[r]->itemAt(i)->widget(), rows[r][i]) << "row " << r + 1 << " item " << i;
+    }
+    EXPECT_EQ(window->circular_progress_1->size(), QSize(200, 200));
+    EXPECT_EQ(window->circular_progress_2->progress_width, 4);
+    EXPECT_EQ(window->circular_progress_3->progress_color, color("pink"));
+    EXPECT_TRUE(window->icon_button_3->is_active());
+    EXPECT_FALSE(window->icon_button_1->is_active());
+    EXPECT_EQ(window->vertical_slider_1->orientation(), Qt::Vertical);
+    EXPECT_EQ(window->vertical_slider_3->orientation(), Qt::Horizontal);
+    EXPECT_EQ(window->vertical_slider_3->maximumWidth(), 200);
+    EXPECT_EQ(window->line_edit->placeholderText(), QStringLiteral("Place holder text"));
+}
+
+TEST_F(ShellTest, ShowcaseTableHasTenSampleRows)
+{
+    QTableWidget* table = window->table_widget;
+    ASSERT_EQ(table->columnCount(), 3);
+    ASSERT_EQ(table->rowCount(), 10);
+    const QStringList headers = {QStringLiteral("NAME"), QStringLiteral("NICK"), QStringLiteral("PASS")};
+    for (int column = 0; column < 3; ++column) {
+        EXPECT_EQ(table->horizontalHeaderItem(column)->text(), headers[column]);
+        EXPECT_EQ(table->horizontalHeader()->sectionResizeMode(column), QHeaderView::Stretch);
+    }
+    for (int r = 0; r < 10; ++r) {
+        EXPECT_EQ(table->item(r, 0)->text(), QStringLiteral("Kestrand"));
+        EXPECT_EQ(table->item(r, 1)->text(), QStringLiteral("kestrel_ink_%1").arg(r));
+        EXPECT_EQ(table->item(r, 2)->text().size(), 6);
+        EXPECT_TRUE(table->item(r, 2)->text().endsWith(QString::number(r)));
+        EXPECT_EQ(table->item(r, 2)->textAlignment(), int(Qt::AlignCenter));
+        EXPECT_EQ(table->rowHeight(r), 22);
+    }
+    EXPECT_EQ(table->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(table->selectionBehavior(), QAbstractItemView::SelectRows);
+}
+
+TEST_F(ShellTest, ShowcasePagePaintsItsRings)
+{
+    window->ui->load_pages->pages->setCurrentWidget(window->ui->load_pages->page_2);
+    QCoreApplication::processEvents();
+    PyCircularProgress* ring = window->circular_progress_1;
+    const auto at = [ring](int x, int y) { return shell_test::grabbed_pixel(ring, QPoint(x, y)); };
+    // Value 80 draws the arc from 6 o'clock clockwise past 9 and 12 o'clock;
+    // the last fifth (lower right) shows the background circle.
+    const int m = ring->progress_width / 2;
+    EXPECT_EQ(at(m, ring->height() / 2), QColor(color("context_color")));
+    EXPECT_EQ(at(ring->width() / 2, m), QColor(color("context_color")));
+    const int d = int((ring->width() / 2 - m) * 0.7071);
+    EXPECT_EQ(at(ring->width() / 2 + d, ring->height() / 2 + d), QColor(color("dark_four")));
+}
