@@ -82,9 +82,14 @@ int main(int argc, char** argv)
     // Fonts need a GUI application object, never a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quiet_qt);
-    QGuiApplication app(argc, argv);
+    // Taken before the application object, which would swallow options of
+    // its own such as --style.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    int qt_argc = 1;
+    QGuiApplication app(qt_argc, argv);
 
-    QStringList args = QCoreApplication::arguments().mid(1);
     try {
         QString data_dir = QCoreApplication::applicationDirPath();
         if (args.size() >= 2 && args[0] == QStringLiteral("--data")) {
