@@ -20,33 +20,45 @@ namespace kit_test {
 
 // A square SVG filled with one opaque colour, so that every pixel of the
 // drawn icon shows the tint.
-inline QString solid_svg(const QTemporaryDir& dir, const QString& name, int size)
+inline QString solid_svg(const QTemporaryDir& dir, const QString& name, int size,
+                         int height = 0)
 {
+    if (height == 0)
+        height = size;
     const QString path = dir.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QString();
     file.write(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" "
-                              "height=\"%1\"><rect width=\"%1\" height=\"%1\" "
+                              "height=\"%2\"><rect width=\"%1\" height=\"%2\" "
                               "fill=\"#808080\"/></svg>")
                    .arg(size)
+                   .arg(height)
                    .toUtf8());
     return path;
 }
 
+// The colour at the centre of logical pixel (x, y); grab() renders at the
+// screen's device pixel ratio (1.25 with the tests' font DPI of 120).
 inline QColor pixel(QWidget* widget, int x, int y)
 {
-    return widget->grab().toImage().pixelColor(x, y);
+    const QImage image = widget->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    return image.pixelColor(int((x + 0.5) * ratio), int((y + 0.5) * ratio));
 }
 
-// True when some pixel of `rect` in the widget is within `tolerance` of
+// True when some pixel of logical `rect` in the widget is within `tolerance` of
 // `color` on every channel (antialiased text has few exact pixels).
 inline bool has_pixel_near(QWidget* widget, const QRect& rect, const QColor& color,
                            int tolerance = 24)
 {
     const QImage image = widget->grab().toImage();
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x) {
+    const qreal ratio = image.devicePixelRatio();
+    const QRect physical(QPoint(int(rect.left() * ratio), int(rect.top() * ratio)),
+                         QPoint(int((rect.right() + 1) * ratio) - 1,
+                                int((rect.bottom() + 1) * ratio) - 1));
+    for (int y = physical.top(); y <= physical.bottom(); ++y)
+        for (int x = physical.left(); x <= physical.right(); ++x) {
             if (!image.rect().contains(x, y))
                 continue;
             const QColor c = image.pixelColor(x, y);

@@ -269,6 +269,8 @@ protected:
         btn->setParent(host.central);
         btn->setGeometry(60, 100, 200, 50);
         host.show();
+        // A solid edge image, so that its 5 pixels show above the body too.
+        btn->_icon_active_menu = kit_test::solid_svg(dir, "edge.svg", 5, 50);
         btn->set_icon(kit_test::solid_svg(dir, "solid.svg", 10));
     }
 
@@ -305,9 +307,10 @@ TEST_F(LeftMenuButtonPaint, EachMarkPaintsItsColours)
         EXPECT_EQ(body(), c.body);
         EXPECT_EQ(icon(), c.icon);
         EXPECT_TRUE(text_in(c.text));
-        // The edge image shows in the body colour at the right edge.
-        if (c.active || c.tab)
-            EXPECT_EQ(pixel(btn, 198, 25), bg_one);
+        // The edge image: its leftmost 5 pixels, tinted, at the right edge,
+        // seen above the body's top.
+        EXPECT_EQ(pixel(btn, 197, 2) == bg_one, c.active || c.tab);
+        EXPECT_NE(pixel(btn, 194, 2), bg_one);
     }
 }
 
