@@ -1,5 +1,7 @@
 #include "gui/widgets/py_credits_bar/py_credits.h"
 
+#include "gui/core/style_template.h"
+
 namespace {
 
 const char* const credits_style = R"(
@@ -32,13 +34,14 @@ void PyCredits::setup_ui()
     widget_layout = new QHBoxLayout(this);
     widget_layout->setContentsMargins(0, 0, 0, 0);
 
-    QString style = QString::fromUtf8(credits_style);
-    style.replace(QStringLiteral("{_radius}"), QString::number(_radius))
-        .replace(QStringLiteral("{_bg_two}"), _bg_two)
-        .replace(QStringLiteral("{_text_size}"), QString::number(_text_size))
-        .replace(QStringLiteral("{_font_family}"), _font_family)
-        .replace(QStringLiteral("{_text_description_color}"), _text_description_color)
-        .replace(QStringLiteral("{_padding}"), QString::number(_padding));
+    const QString style = fill_style_template(
+        QString::fromUtf8(credits_style),
+        {{QStringLiteral("_radius"), QString::number(_radius)},
+         {QStringLiteral("_bg_two"), _bg_two},
+         {QStringLiteral("_text_size"), QString::number(_text_size)},
+         {QStringLiteral("_font_family"), _font_family},
+         {QStringLiteral("_text_description_color"), _text_description_color},
+         {QStringLiteral("_padding"), QString::number(_padding)}});
 
     bg_frame = new QFrame(this);
     bg_frame->setObjectName(QStringLiteral("bg_frame"));

@@ -1,6 +1,7 @@
 #include "gui/widgets/py_window/py_window.h"
 
 #include "gui/core/json_settings.h"
+#include "gui/core/style_template.h"
 #include "gui/widgets/py_window/styles.h"
 
 PyWindow::PyWindow(QWidget* parent, int margin, int spacing, const QString& bg_color,
@@ -35,14 +36,13 @@ void PyWindow::set_stylesheet(std::optional<QString> bg_color, std::optional<int
                               std::optional<QString> text_color,
                               std::optional<QString> text_font)
 {
-    QString style = Styles::bg_style;
-    style.replace(QStringLiteral("{_bg_color}"), bg_color.value_or(this->bg_color))
-        .replace(QStringLiteral("{_border_radius}"),
-                 QString::number(border_radius.value_or(this->border_radius)))
-        .replace(QStringLiteral("{_border_size}"),
-                 QString::number(border_size.value_or(this->border_size)))
-        .replace(QStringLiteral("{_border_color}"), border_color.value_or(this->border_color))
-        .replace(QStringLiteral("{_text_color}"), text_color.value_or(this->text_color))
-        .replace(QStringLiteral("{_text_font}"), text_font.value_or(this->text_font));
-    setStyleSheet(style);
+    setStyleSheet(fill_style_template(
+        Styles::bg_style,
+        {{QStringLiteral("_bg_color"), bg_color.value_or(this->bg_color)},
+         {QStringLiteral("_border_radius"),
+          QString::number(border_radius.value_or(this->border_radius))},
+         {QStringLiteral("_border_size"), QString::number(border_size.value_or(this->border_size))},
+         {QStringLiteral("_border_color"), border_color.value_or(this->border_color)},
+         {QStringLiteral("_text_color"), text_color.value_or(this->text_color)},
+         {QStringLiteral("_text_font"), text_font.value_or(this->text_font)}}));
 }
