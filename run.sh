@@ -5,6 +5,6 @@ cd "$(dirname "$0")"
 ./scripts/setup.sh
 cd build
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" ./quillmark "$@"
+  exec xvfb-run -a -s "-screen 0 1920x1200x24" ./quillmark "$@"
 fi
 exec ./quillmark "$@"

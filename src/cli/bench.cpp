@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -26,6 +27,14 @@ double median(std::vector<double> v)
 double ms_since(const QElapsedTimer& t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Processor time of this process: steadier than wall time on a busy machine.
+double cpu_ms()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 void row(const char* name, double ms)
@@ -68,9 +77,11 @@ int run_bench(const BenchArgs& a)
     const int quality = a.preview ? 50 : a.quality;
     const double dpi = a.preview ? 10.0 : 300.0;
     std::vector<double> decode, compose, text, encode, total, floor_ms, thumb_ms, preview_ms;
+    std::vector<double> total_cpu, floor_cpu, preview_cpu;
 
     for (int i = 0; i < a.repeat; ++i) {
         RenderTimings t;
+        const double c0 = cpu_ms();
         image_borde(a.source, record, quality, kFixedFontPath, 99, QStringLiteral("#000000"), 99, 0, out, 99, 99,
                     QStringLiteral("默认"), 0, QPointF(dpi, dpi), &t);
         decode.push_back(t.decode);
@@ -78,17 +89,21 @@ int run_bench(const BenchArgs& a)
         text.push_back(t.text);
         encode.push_back(t.encode);
         total.push_back(t.total);
+        total_cpu.push_back(cpu_ms() - c0);
 
         if (a.preview) {
             QElapsedTimer th;
             th.start();
+            const double c1 = cpu_ms();
             make_thumbnail(out, thumb);
             thumb_ms.push_back(ms_since(th));
             preview_ms.push_back(t.total + thumb_ms.back());
+            preview_cpu.push_back(total_cpu.back() + cpu_ms() - c1);
         }
 
         QElapsedTimer ft;
         ft.start();
+        const double c2 = cpu_ms();
         JpegReader reader(a.source);
         const QImage pixels = reader.decode();
         JpegWriteOptions o;
@@ -96,6 +111,7 @@ int run_bench(const BenchArgs& a)
         o.dpi_x = o.dpi_y = dpi;
         write_jpeg(pixels, floor_out, o);
         floor_ms.push_back(ms_since(ft));
+        floor_cpu.push_back(cpu_ms() - c2);
     }
 
     std::printf("%s, %d runs, quality %d%s (medians)\n", a.source.toUtf8().constData(), a.repeat, quality,
@@ -111,6 +127,14 @@ int run_bench(const BenchArgs& a)
         row("thumbnail", median(thumb_ms));
         row("preview (render+thumb)", median(preview_ms));
         std::printf("%-22s %9.3f\n", "preview/render", median(preview_ms) / median(total));
+    }
+    std::printf("processor time (medians):\n");
+    row("total", median(total_cpu));
+    row("floor (decode+encode)", median(floor_cpu));
+    std::printf("%-22s %9.3f\n", "total/floor", median(total_cpu) / median(floor_cpu));
+    if (a.preview) {
+        row("preview (render+thumb)", median(preview_cpu));
+        std::printf("%-22s %9.3f\n", "preview/render", median(preview_cpu) / median(total_cpu));
     }
     return 0;
 }

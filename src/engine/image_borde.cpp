@@ -3,6 +3,7 @@
 #include "engine/border_layout.h"
 #include "engine/engine_error.h"
 #include "engine/exif_block.h"
+#include "engine/image_buffer.h"
 #include "engine/jpeg_codec.h"
 #include "engine/make_dict.h"
 #include "engine/output_path.h"
@@ -167,7 +168,7 @@ void image_borde(const QString& file_path, const PhotoRecord& exif_dict, int qua
         fixed_f3 = fixed_f2->at_size(lay.f3);
     }
 
-    QImage canvas(lay.canvas, QImage::Format_RGB32);
+    QImage canvas = allocate_image(lay.canvas);
     if (canvas.isNull())
         throw EngineError(QStringLiteral("%1: not enough memory for a %2 x %3 canvas")
                               .arg(file_path).arg(lay.canvas.width()).arg(lay.canvas.height()));
@@ -183,7 +184,9 @@ void image_borde(const QString& file_path, const PhotoRecord& exif_dict, int qua
         if (canvas.rect().contains(photo_rect)) {
             copy_turned(pixels, turn, canvas, lay.photo_at);
         } else {
-            QImage turned(photo_size, QImage::Format_RGB32);
+            QImage turned = allocate_image(photo_size);
+            if (turned.isNull())
+                throw EngineError(QStringLiteral("%1: not enough memory").arg(file_path));
             copy_turned(pixels, turn, turned, QPoint(0, 0));
             QPainter(&canvas).drawImage(lay.photo_at, turned);
         }

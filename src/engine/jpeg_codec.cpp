@@ -1,6 +1,7 @@
 #include "engine/jpeg_codec.h"
 
 #include "engine/engine_error.h"
+#include "engine/image_buffer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -291,7 +292,7 @@ void JpegReader::decode_into(QImage& dst, QPoint at)
 QImage JpegReader::decode()
 {
     const QSize s = output_size();
-    QImage img(s, QImage::Format_RGB32);
+    QImage img = allocate_image(s);
     if (img.isNull())
         throw EngineError(QStringLiteral("%1: not enough memory for %2 x %3 pixels")
                               .arg(path_).arg(s.width()).arg(s.height()));

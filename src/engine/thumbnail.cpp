@@ -2,6 +2,7 @@
 
 #include "engine/engine_error.h"
 #include "engine/exif_block.h"
+#include "engine/image_buffer.h"
 #include "engine/jpeg_codec.h"
 #include "engine/pixel_turn.h"
 
@@ -11,20 +12,33 @@
 
 namespace Function {
 
-QImage open_oriented(const QString& path, QSize at_least)
+namespace {
+
+QImage decode_upright(JpegReader& reader, PixelTurn turn, QSize at_least)
 {
-    JpegReader reader(path);
-    const PixelTurn turn = PixelTurn::from_orientation(ExifBlock(reader.exif(), path).orientation());
     if (at_least.isValid())
         reader.set_scale_for(turn.turns % 2 ? at_least.transposed() : at_least);
     QImage raw = reader.decode();
     if (turn.is_identity())
         return raw;
-    QImage upright(turn.apply(raw.size()), QImage::Format_RGB32);
+    QImage upright = allocate_image(turn.apply(raw.size()));
     if (upright.isNull())
-        throw EngineError(QStringLiteral("%1: not enough memory").arg(path));
+        throw EngineError(QStringLiteral("%1: not enough memory").arg(reader.path()));
     copy_turned(raw, turn, upright, QPoint(0, 0));
     return upright;
+}
+
+PixelTurn turn_of(const JpegReader& reader)
+{
+    return PixelTurn::from_orientation(ExifBlock(reader.exif(), reader.path()).orientation());
+}
+
+} // namespace
+
+QImage open_oriented(const QString& path, QSize at_least)
+{
+    JpegReader reader(path);
+    return decode_upright(reader, turn_of(reader), at_least);
 }
 
 QSize thumbnail_size(QSize image, QSize box)
@@ -51,20 +65,20 @@ void make_thumbnail(const QString& jpeg_path, const QString& png_path)
 {
     // The upright size comes from the header and the orientation entry, so
     // the box is known before any pixel is decoded.
-    QSize upright;
-    {
-        JpegReader probe(jpeg_path);
-        upright = PixelTurn::from_orientation(ExifBlock(probe.exif(), jpeg_path).orientation()).apply(probe.size());
-    }
+    JpegReader reader(jpeg_path);
+    const PixelTurn turn = turn_of(reader);
+    const QSize upright = turn.apply(reader.size());
     const int x = upright.width(), y = upright.height();
     const int d = x < y ? (x < 2000 ? 7 : 20) : 15;
     const QSize target = thumbnail_size(upright, QSize(x / d, y / d));
 
-    QImage img = open_oriented(jpeg_path, target);
+    QImage img = decode_upright(reader, turn, target);
     if (img.size() != target)
         img = img.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QSaveFile out(png_path);
-    if (!out.open(QIODevice::WriteOnly) || !img.save(&out, "PNG") || !out.commit())
+    // Light compression: the scratch PNG is read back at once, and the
+    // strongest setting costs more than the whole decode.
+    if (!out.open(QIODevice::WriteOnly) || !img.save(&out, "PNG", 80) || !out.commit())
         throw EngineError(QStringLiteral("%1: cannot write the thumbnail").arg(png_path));
 }
 
