@@ -76,24 +76,63 @@ TextFont::Extent TextFont::measure(const QString& text) const
     return e;
 }
 
+namespace {
+
+// Blends one glyph's coverage map onto a 32-bit image in a flat colour.
+void blend_coverage(QImage& dst, const QImage& coverage, QPoint at, QRgb colour)
+{
+    const QRect area = QRect(at, coverage.size()).intersected(dst.rect());
+    const int cr = qRed(colour), cg = qGreen(colour), cb = qBlue(colour);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar* a = coverage.constScanLine(y - at.y()) + (area.left() - at.x());
+        auto* px = reinterpret_cast<QRgb*>(dst.scanLine(y)) + area.left();
+        for (int x = 0; x < area.width(); ++x) {
+            const int k = a[x];
+            if (k == 0)
+                continue;
+            const QRgb d = px[x];
+            px[x] = qRgb(qRed(d) + (cr - qRed(d)) * k / 255, qGreen(d) + (cg - qGreen(d)) * k / 255,
+                         qBlue(d) + (cb - qBlue(d)) * k / 255);
+        }
+    }
+}
+
+} // namespace
+
 void TextFont::draw(QPainter& painter, QPoint at, const QString& text, const QColor& color) const
 {
     if (size_ <= 0 || text.isEmpty())
         return;
     const Shaped s = shape(font_, text);
+    auto* image = dynamic_cast<QImage*>(painter.device());
+    const bool direct = image && image->format() == QImage::Format_RGB32;
+    const int baseline = at.y() + ascent();
     QList<QPointF> positions;
     positions.reserve(s.glyphs.size());
     QPointF pen(0, 0);
-    for (const QPointF& adv : s.advances) {
+    for (qsizetype i = 0; i < s.glyphs.size(); ++i) {
         positions.append(pen);
-        pen += adv;
+        // Large glyphs take the painter's path filler, several times slower
+        // than the font rasteriser's own coverage maps.
+        if (direct) {
+            const QImage cov = font_.alphaMapForGlyph(s.glyphs[i], QRawFont::PixelAntialiasing);
+            if (!cov.isNull() && cov.depth() == 8) {
+                const QRectF box = font_.boundingRect(s.glyphs[i]);
+                blend_coverage(*image, cov,
+                               QPoint(at.x() + int(std::lround(pen.x() + box.x())), baseline + int(std::lround(box.y()))),
+                               color.rgb());
+            }
+        }
+        pen += s.advances[i];
     }
+    if (direct)
+        return;
     QGlyphRun run;
     run.setRawFont(font_);
     run.setGlyphIndexes(s.glyphs);
     run.setPositions(positions);
     painter.setPen(color);
-    painter.drawGlyphRun(QPointF(at.x(), at.y() + ascent()), run);
+    painter.drawGlyphRun(QPointF(at.x(), baseline), run);
 }
 
 } // namespace Function
