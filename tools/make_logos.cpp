@@ -42,6 +42,7 @@
 // 1500 px (~2.1 x height): long names get a smaller cap height, then a mild
 // horizontal condensing.
 
+#include <climits>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -283,6 +284,58 @@ QImage render(const QRawFont& font, const QString& base, const QMap<QString, Mar
     return out;
 }
 
+// The renderer decodes a logo at every render: a palette PNG inflates a
+// quarter of the bytes. Wordmarks hold a few flat colours at varying
+// coverage, so each becomes one colour at 33 alpha steps. Anything richer
+// stays in full colour.
+QImage toPalette(const QImage& argb)
+{
+    QMap<QRgb, int> solid;
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) == 255)
+                ++solid[row[x] & 0xffffff];
+    }
+    QList<QRgb> bases;
+    for (auto it = solid.begin(); it != solid.end(); ++it)
+        if (it.value() >= 64)
+            bases << it.key();
+    if (bases.isEmpty() || bases.size() > 7)
+        return argb;
+    const auto nearest = [&](QRgb c) {
+        int best = 0, bestDist = INT_MAX;
+        for (int i = 0; i < bases.size(); ++i) {
+            const int dr = qRed(c) - qRed(bases[i]), dg = qGreen(c) - qGreen(bases[i]), db = qBlue(c) - qBlue(bases[i]);
+            const int dist = dr * dr + dg * dg + db * db;
+            if (dist < bestDist) {
+                bestDist = dist;
+                best = i;
+            }
+        }
+        return best;
+    };
+    constexpr int kSteps = 33; // alpha 0, 8, ..., 248, 255
+    QList<QRgb> table{qRgba(255, 255, 255, 0)};
+    for (QRgb b : bases)
+        for (int k = 1; k < kSteps; ++k)
+            table << qRgba(qRed(b), qGreen(b), qBlue(b), k == kSteps - 1 ? 255 : k * 8);
+    QImage out(argb.size(), QImage::Format_Indexed8);
+    out.setColorTable(table);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        uchar* dst = out.scanLine(y);
+        for (int x = 0; x < argb.width(); ++x) {
+            const int a = qAlpha(row[x]);
+            const int step = a >= 252 ? kSteps - 1 : (a + 4) / 8;
+            dst[x] = step == 0 ? 0 : uchar(1 + nearest(row[x]) * (kSteps - 1) + (step - 1));
+        }
+    }
+    out.setDotsPerMeterX(argb.dotsPerMeterX());
+    out.setDotsPerMeterY(argb.dotsPerMeterY());
+    return out;
+}
+
 QStringList logoNames(const QString& settingsPath)
 {
     QFile f(settingsPath);
@@ -336,7 +389,7 @@ int main(int argc, char** argv)
 
     const QMap<QString, Mark> marks = knownMarks();
     for (const QString& name : names) {
-        const QImage img = render(font, name, marks);
+        const QImage img = toPalette(render(font, name, marks));
         const QString path = outDir.filePath(name + ".png");
         QImageWriter writer(path, "png");
         writer.setQuality(0);  // for PNG: strongest zlib compression
