@@ -18,6 +18,7 @@
 #include "gui/widgets/py_toggle/py_toggle.h"
 
 class PyGrips;
+class PhotoPage;
 
 // The application's one window: a frameless, themed shell whose frame is
 // built by `ui` and whose content is set up by SetupMainWindow.
@@ -74,6 +75,9 @@ public:
     PyTableWidget* table_widget = nullptr;
     PyPushButton* right_btn_1 = nullptr;
     PyPushButton* right_btn_2 = nullptr;
+
+    // The single-photo page: its controls and workflows (a child object).
+    PhotoPage* photo_page = nullptr;
 
     // TitleBarHost: what the title bar drags and restyles.
     QPoint drag_pos() const override { return dragPos; }

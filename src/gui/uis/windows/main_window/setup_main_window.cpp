@@ -3,6 +3,7 @@
 #include "gui/core/functions.h"
 #include "gui/uis/columns/ui_left_column.h"
 #include "gui/uis/columns/ui_right_column.h"
+#include "gui/uis/pages/photo_page/photo_page.h"
 #include "gui/uis/pages/ui_main_pages.h"
 #include "gui/uis/windows/main_window/functions_main_window.h"
 #include "gui/uis/windows/main_window/main_window.h"
@@ -38,6 +39,7 @@ void SetupMainWindow::setup_gui(MainWindow* self)
 
     // Photo page controls: created here, after the showcase content and
     // before the right column's buttons.
+    self->photo_page = new PhotoPage(self);
 
     setup_right_column_buttons(self);
 }

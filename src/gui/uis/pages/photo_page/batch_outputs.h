@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Where a batch writes each photo: the folder, "/", the name part and the
+// source's file name. Two sources with the same file name get distinct
+// outputs (" (2)", " (3)"... before the extension, later ones numbered), and
+// an output that would be one of the sources themselves is reported, so the
+// batch can refuse to start rather than overwrite a photo it reads.
+struct BatchOutputs {
+    QStringList outputs; // one per source, in the sources' order
+    QString clash_source; // the source an output would overwrite, if any
+    QString clash_output;
+
+    bool clashes() const { return !clash_source.isEmpty(); }
+};
+
+BatchOutputs plan_batch_outputs(const QString& folder, const QString& name_part,
+                                const QStringList& sources);

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/last_config.h"
+#include "engine/photo_record.h"
+#include "gui/qt_core.h"
+#include "gui/uis/pages/photo_page/photo_dialogs.h"
+
+class MainWindow;
+class Themes;
+class PyCircularProgress;
+class PyPushButton;
+class PySlider;
+class Pycombobox;
+
+// The settings of a batch, taken from the controls once, when the photos
+// are picked.
+struct BatchSnapshot {
+    QStringList file_list;
+    int quality = 0;
+    QString font;
+    int fontsize = 0;
+    QString fontcolor;
+    int middle = 0;
+    int logo_size = 0;
+    int bottom_blank = 0;
+    QString name;
+    int horizontal_blank = 0;
+    QString style;
+};
+
+// The single-photo page (page_4): its controls, the single-photo workflow
+// with its live preview, and the batch workflow. Owned by the main window;
+// the controls live as long as the window, placed into the page's slots at
+// the first pick.
+class PhotoPage : public QObject {
+    Q_OBJECT
+
+public:
+    explicit PhotoPage(MainWindow* window);
+    ~PhotoPage() override;
+
+    MainWindow* window;
+    // Answers the page's questions; tests put scripted answers here.
+    std::unique_ptr<PhotoDialogs> dialogs;
+
+    // Read once, when the controls are created.
+    Function::LastConfig config;
+
+    PyPushButton* change_button = nullptr;
+    QLabel* font_label = nullptr;
+    QLabel* fontbox = nullptr;
+    PyPushButton* font_button = nullptr;
+    QLabel* fontsize_label = nullptr;
+    QLabel* fontsize_label2 = nullptr;
+    PySlider* fontsize_slider = nullptr;
+    QLabel* fontcolor_label = nullptr;
+    Pycombobox* fontcolor_box = nullptr;
+    QLabel* quality_label = nullptr;
+    QLabel* quality_label2 = nullptr;
+    PySlider* quality_slider = nullptr;
+    QLabel* name_label = nullptr;
+    Pycombobox* name_box = nullptr;
+    QLabel* logo_label = nullptr;
+    QLabel* logo_label2 = nullptr;
+    PySlider* logo_slider = nullptr;
+    QLabel* middle_label = nullptr;
+    QLabel* middle_label2 = nullptr;
+    PySlider* middle_slider = nullptr;
+    QLabel* bottom_blank_label = nullptr;
+    QLabel* bottom_blank_label2 = nullptr;
+    PySlider* bottom_blank_slider = nullptr;
+    QLabel* horizontal_blank_label = nullptr;
+    QLabel* horizontal_blank_label2 = nullptr;
+    PySlider* horizontal_blank_slider = nullptr;
+    QLabel* style_label = nullptr;
+    Pycombobox* style_box = nullptr;
+    PyCircularProgress* file_progress = nullptr;
+    // The thumbnail or the latest preview; replaced by each preview.
+    QPointer<QLabel> pic_label;
+    int rotatecount = 0;
+
+    // Single mode.
+    Function::PhotoRecord exif_dict;
+    QStringList directory;
+    QPointer<PyPushButton> reset_button;
+    QPointer<PyPushButton> rotate_button;
+    QPointer<PyPushButton> preview_button;
+    // Single mode's "保存", or the batch's.
+    QPointer<PyPushButton> save_button;
+
+    // The page's slots and file label (fields of the pages builder).
+    QLabel* file_label() const;
+
+    // Controls.
+    void font_set();
+    void font_choose();
+    void quality_show();
+
+    // Picking and single mode.
+    void page_choose_btn();
+    void page_show();
+    void Single_file(const QString& file);
+    void show_image(const QString& file);
+    void clear_widget(QLayout* layout);
+    Function::PhotoRecord new_exif(const Function::PhotoRecord& exif_dict) const;
+    void single_button();
+    void page_preview_btn();
+    void page_save_btn();
+    void page_reset_btn();
+    void page_rotate_btn();
+
+    // Batch mode.
+    void multi_file(const QStringList& file_list);
+    void mul_button(const QStringList& file_list, int quality, const QString& font, int fontsize,
+                    const QString& fontcolor, int middle, int logo_size, int bottom_blank,
+                    const QString& name, int horizontal_blank, const QString& style);
+    void mul_save(const BatchSnapshot& snapshot);
+
+    // Scratch files, relative to the working folder.
+    static const QString kThumbnailFile;
+    static const QString kPreviewFile;
+    static const QString kPreviewThumbnailFile;
+
+signals:
+    // A preview has replaced the picture.
+    void preview_shown();
+
+private:
+    void create_controls();
+    QLabel* page_label(const QString& text) const;
+    PyPushButton* page_button(const QString& text) const;
+    PySlider* page_slider() const;
+    Pycombobox* page_combobox(const QStringList& items) const;
+    PyPushButton* action_button(const QString& text, const char* icon) const;
+    void write_value_labels();
+    // Asks for a font when none has been chosen; true when it asked.
+    bool ask_font_if_missing();
+    void choose_font();
+
+    // The render parameters as the controls give them now.
+    BatchSnapshot read_controls(const QStringList& file_list = {}) const;
+
+    void show();
+    void preview();
+    void save();
+    void put_picture(QLabel* label);
+    // Runs one handler: a failure abandons it, with the error on the console.
+    void guarded(const std::function<void()>& step) const;
+
+    bool controls_placed_ = false;
+    bool controls_connected_ = false;
+    QPointer<PyPushButton> batch_save_button_;
+    // Widgets the page made; those no slot holds are the page's to delete.
+    QList<QPointer<QWidget>> owned_;
+};

@@ -1,0 +1,107 @@
+// The batch workflow: several photos rendered with one set of settings into
+// one folder, with a progress ring.
+
+#include "gui/uis/pages/photo_page/photo_page.h"
+
+#include "engine/exif_record.h"
+#include "engine/image_borde.h"
+#include "gui/core/functions.h"
+#include "gui/uis/pages/photo_page/batch_outputs.h"
+#include "gui/uis/pages/ui_main_pages.h"
+#include "gui/uis/windows/main_window/main_window.h"
+#include "gui/widgets/py_circular_progress/py_circular_progress.h"
+#include "gui/widgets/py_push_button/py_push_button.h"
+
+void PhotoPage::multi_file(const QStringList& file_list)
+{
+    Ui_MainPages* pages = window->ui->load_pages.get();
+    clear_widget(pages->button_layout);
+    clear_widget(pages->picturelayout);
+    clear_widget(pages->info_labellayout);
+    clear_widget(pages->info_editlayout);
+    font_set();
+    const QString font = fontbox->text();
+    pages->picturelayout->addWidget(file_progress, 4, Qt::AlignHCenter);
+    file_label()->setText(QString());
+    pages->info_editlayout->addWidget(
+        page_label(QStringLiteral("共选择了%1张照片").arg(file_list.size())), 4, Qt::AlignHCenter);
+
+    if (font == Function::kNoFontChosen) {
+        // The batch is not prepared: the photos are picked again once a
+        // font is chosen.
+        dialogs->warning(window, QStringLiteral("提示"), QStringLiteral("请选择字体"));
+        choose_font();
+        return;
+    }
+
+    const BatchSnapshot s = read_controls(file_list);
+    mul_button(s.file_list, s.quality, s.font, s.fontsize, s.fontcolor, s.middle, s.logo_size,
+               s.bottom_blank, s.name, s.horizontal_blank, s.style);
+}
+
+void PhotoPage::mul_button(const QStringList& file_list, int quality, const QString& font,
+                           int fontsize, const QString& fontcolor, int middle, int logo_size,
+                           int bottom_blank, const QString& name, int horizontal_blank,
+                           const QString& style)
+{
+    PyPushButton* button = action_button(QStringLiteral("保存"), "icon_save.svg");
+    window->ui->load_pages->button_layout->addWidget(button, 132);
+    save_button = button;
+    batch_save_button_ = button;
+    file_label()->setText(QString());
+
+    const BatchSnapshot snapshot{file_list, quality,      font, fontsize,         fontcolor, middle,
+                                 logo_size, bottom_blank, name, horizontal_blank, style};
+    connect(button, &QPushButton::clicked, this, [this, snapshot] { mul_save(snapshot); });
+}
+
+void PhotoPage::mul_save(const BatchSnapshot& s)
+{
+    const QString folder =
+        dialogs->folder(window, QStringLiteral("设置路径"), config.out_path());
+    if (folder.isEmpty())
+        return;
+
+    // Every output is known before anything is written, so a batch that
+    // would overwrite one of its own photos writes nothing at all.
+    const BatchOutputs plan = plan_batch_outputs(folder, s.name, s.file_list);
+    if (plan.clashes()) {
+        const QString message =
+            QStringLiteral("输出文件会覆盖源照片：\n%1\n请选择其他文件夹或保存方式，本次未写入任何文件。")
+                .arg(plan.clash_source);
+        std::fprintf(stderr, "%s: the output would overwrite the source photo\n",
+                     qPrintable(plan.clash_output));
+        std::fflush(stderr);
+        dialogs->warning(window, QStringLiteral("提示"), message);
+        return;
+    }
+
+    QHBoxLayout* area = window->ui->load_pages->picturelayout;
+    const int n = int(s.file_list.size());
+    for (int k = 1; k <= n; ++k) {
+        const QString& file = s.file_list.at(k - 1);
+        try {
+            file_label()->setText(file);
+            try {
+                exif_dict = Function::get_exif(file);
+            } catch (const std::exception&) {
+                exif_dict = Function::PhotoRecord::empty();
+            }
+            Function::image_borde(file, exif_dict, s.quality, s.font, s.fontsize, s.fontcolor,
+                                  s.logo_size, s.middle, plan.outputs.at(k - 1), s.bottom_blank,
+                                  s.horizontal_blank, s.style, 0);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            std::fflush(stderr);
+            // The outputs already written stay; the person learns where it stopped.
+            dialogs->warning(window, QStringLiteral("提示"),
+                             QStringLiteral("处理 %1 时出错，批量处理已停止：\n%2")
+                                 .arg(file, QString::fromUtf8(error.what())));
+            return;
+        }
+        if (area->indexOf(file_progress) >= 0)
+            area->removeWidget(file_progress);
+        area->addWidget(file_progress, 132);
+        file_progress->set_value(k * 100 / n);
+    }
+}

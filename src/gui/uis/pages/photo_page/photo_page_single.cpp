@@ -1,0 +1,257 @@
+// Picking photos and the single-photo workflow: fields, thumbnail, live
+// preview, rotation, reset and save.
+
+#include "gui/uis/pages/photo_page/photo_page.h"
+
+#include "engine/exif_record.h"
+#include "engine/image_borde.h"
+#include "engine/last_config.h"
+#include "engine/thumbnail.h"
+#include "gui/core/functions.h"
+#include "gui/core/json_themes.h"
+#include "gui/uis/pages/photo_page/photo_choices.h"
+#include "gui/uis/pages/ui_main_pages.h"
+#include "gui/uis/windows/main_window/main_window.h"
+#include "gui/widgets/py_combobox/py_combobox.h"
+#include "gui/widgets/py_line_edit/py_line_edit.h"
+#include "gui/widgets/py_push_button/py_push_button.h"
+#include "gui/widgets/py_slider/py_slider.h"
+
+void PhotoPage::page_choose_btn()
+{
+    guarded([this] {
+        directory = dialogs->open_files(nullptr, QStringLiteral("选取文件"), config.path(),
+                                        QStringLiteral("含有Exif信息的JPG文件 (*.JPG)"));
+        page_show();
+    });
+}
+
+void PhotoPage::page_show()
+{
+    if (directory.size() >= 2)
+        multi_file(directory);
+    else if (directory.size() == 1)
+        Single_file(directory.first());
+}
+
+void PhotoPage::Single_file(const QString& file)
+{
+    file_label()->setText(file);
+    show();
+}
+
+void PhotoPage::show()
+{
+    Ui_MainPages* pages = window->ui->load_pages.get();
+    const QString file = file_label()->text();
+    try {
+        exif_dict = Function::get_exif(file);
+    } catch (const std::exception&) {
+        exif_dict = Function::PhotoRecord::empty();
+    }
+
+    clear_widget(pages->info_labellayout);
+    clear_widget(pages->info_editlayout);
+
+    const Themes& t = *window->themes;
+    for (const auto& [key, value] : exif_dict.entries()) {
+        pages->info_labellayout->addWidget(page_label(key), 132, Qt::AlignVCenter);
+
+        const QString placeholder =
+            value.isEmpty() ? QStringLiteral("未 获 取 到  %1, 请 手 动 输 入").arg(key)
+                            : QStringLiteral("Place holder text");
+        auto* edit = new PyLineEdit(value, placeholder, 8, 2, t.color(QStringLiteral("text_foreground")),
+                                    t.color(QStringLiteral("white")), t.color(QStringLiteral("dark_one")),
+                                    t.color(QStringLiteral("dark_three")),
+                                    t.color(QStringLiteral("context_color")));
+        edit->setMinimumHeight(22);
+        // Through the style sheet: a font set directly would give way to the
+        // frame's style sheet font once the field is placed.
+        edit->setStyleSheet(edit->styleSheet() + QStringLiteral("\nQLineEdit { font-size: 14pt; }"));
+        pages->info_editlayout->addWidget(edit);
+    }
+
+    if (batch_save_button_ && pages->button_layout->indexOf(batch_save_button_) >= 0)
+        clear_widget(pages->button_layout);
+
+    show_image(file);
+    font_set();
+    single_button();
+}
+
+void PhotoPage::show_image(const QString& file)
+{
+    Function::make_thumbnail(file, kThumbnailFile);
+    QLabel* label = pic_label;
+    QHBoxLayout* area = window->ui->load_pages->picturelayout;
+    // The picture label survives the emptying of the area it is about to fill.
+    if (label && area->indexOf(label) >= 0)
+        area->removeWidget(label);
+    if (!label)
+        label = new QLabel();
+    label->setPixmap(QPixmap(kThumbnailFile));
+    put_picture(label);
+}
+
+void PhotoPage::put_picture(QLabel* label)
+{
+    QHBoxLayout* area = window->ui->load_pages->picturelayout;
+    clear_widget(area);
+    area->addWidget(label, 4, Qt::AlignHCenter);
+    pic_label = label;
+}
+
+Function::PhotoRecord PhotoPage::new_exif(const Function::PhotoRecord& previous) const
+{
+    const Ui_MainPages* pages = window->ui->load_pages.get();
+    QList<Function::PhotoRecord::Entry> entries;
+    for (int i = 0; i < pages->info_labellayout->count(); ++i) {
+        QLayoutItem* label_item = pages->info_labellayout->itemAt(i);
+        QLayoutItem* edit_item = pages->info_editlayout->itemAt(i);
+        auto* label = label_item ? qobject_cast<QLabel*>(label_item->widget()) : nullptr;
+        auto* edit = edit_item ? qobject_cast<QLineEdit*>(edit_item->widget()) : nullptr;
+        if (!label || !edit)
+            return previous;
+        entries.append({label->text(), edit->text()});
+    }
+    return Function::PhotoRecord(entries);
+}
+
+PyPushButton* PhotoPage::action_button(const QString& text, const char* icon) const
+{
+    PyPushButton* button = page_button(text);
+    button->setMinimumHeight(40);
+    button->setIcon(QIcon(Functions::set_svg_icon(QString::fromLatin1(icon))));
+    return button;
+}
+
+void PhotoPage::single_button()
+{
+    QHBoxLayout* row = window->ui->load_pages->button_layout;
+    if (row->count() == 0) {
+        reset_button = action_button(QStringLiteral("重置"), "no_icon.svg");
+        rotate_button = action_button(QStringLiteral("旋转"), "icon_arrow_right.svg");
+        preview_button = action_button(QStringLiteral("预览"), "icon_send.svg");
+        save_button = action_button(QStringLiteral("保存"), "icon_save.svg");
+        for (PyPushButton* button : {reset_button.data(), rotate_button.data(),
+                                     preview_button.data(), save_button.data()})
+            row->addWidget(button, 132);
+        connect(reset_button, &QPushButton::clicked, this, [this] { page_reset_btn(); });
+        connect(rotate_button, &QPushButton::clicked, this, [this] { page_rotate_btn(); });
+        connect(preview_button, &QPushButton::clicked, this, [this] { page_preview_btn(); });
+        connect(save_button, &QPushButton::clicked, this, [this] { page_save_btn(); });
+    }
+
+    if (controls_connected_)
+        return;
+    controls_connected_ = true;
+    for (PySlider* slider :
+         {fontsize_slider, logo_slider, middle_slider, bottom_blank_slider, horizontal_blank_slider})
+        connect(slider, &QSlider::valueChanged, this, [this] { page_preview_btn(); });
+    connect(fontcolor_box, &QComboBox::currentTextChanged, this, [this] { page_preview_btn(); });
+    connect(quality_slider, &QSlider::valueChanged, this, [this] { quality_show(); });
+}
+
+void PhotoPage::write_value_labels()
+{
+    fontsize_label2->setText(QString::number(fontsize_slider->value() + 1));
+    logo_label2->setText(QString::number(logo_slider->value() + 1));
+    middle_label2->setText(QString::number(middle_slider->value()));
+    bottom_blank_label2->setText(QString::number(bottom_blank_slider->value() + 1));
+    horizontal_blank_label2->setText(QString::number(horizontal_blank_slider->value() + 1));
+    quality_label2->setText(QString::number(quality_slider->value() + 1));
+}
+
+void PhotoPage::page_preview_btn()
+{
+    // A failing preview (every slider step runs one) only tells the console.
+    guarded([this] { preview(); });
+}
+
+void PhotoPage::preview()
+{
+    const QString file = file_label()->text();
+    write_value_labels();
+    exif_dict = new_exif(exif_dict);
+    if (ask_font_if_missing()) {
+        preview();
+        return;
+    }
+
+    const BatchSnapshot c = read_controls();
+    Function::image_borde(file, exif_dict, 50, c.font, c.fontsize, c.fontcolor, c.logo_size,
+                          c.middle, kPreviewFile, c.bottom_blank, c.horizontal_blank, c.style,
+                          rotatecount, QPointF(10.0, 10.0));
+    Function::make_thumbnail(kPreviewFile, kPreviewThumbnailFile);
+
+    auto* label = new QLabel();
+    label->setPixmap(QPixmap(kPreviewThumbnailFile));
+    put_picture(label);
+    emit preview_shown();
+}
+
+void PhotoPage::page_save_btn()
+{
+    try {
+        save();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        std::fflush(stderr);
+        // A save that did not happen must not look like one that did.
+        dialogs->warning(window, QStringLiteral("提示"),
+                         QStringLiteral("保存失败：\n%1").arg(QString::fromUtf8(error.what())));
+    }
+}
+
+void PhotoPage::save()
+{
+    exif_dict = new_exif(exif_dict);
+    const QString file = file_label()->text();
+    if (ask_font_if_missing()) {
+        save();
+        return;
+    }
+
+    const BatchSnapshot c = read_controls();
+    const QString output =
+        dialogs->save_file(window, QStringLiteral("设置路径"),
+                           config.out_path() + QLatin1Char('/') + c.name,
+                           QStringLiteral("JPEG Files (*.JPG)"));
+    if (output.isEmpty())
+        return;
+    Function::config(file, c.quality, c.font, c.fontsize, c.fontcolor, output);
+    Function::image_borde(file, exif_dict, c.quality, c.font, c.fontsize, c.fontcolor, c.logo_size,
+                          c.middle, output, c.bottom_blank, c.horizontal_blank, c.style, rotatecount);
+    dialogs->information(window, QStringLiteral("提示"), QStringLiteral("处理完毕"));
+}
+
+void PhotoPage::page_reset_btn()
+{
+    guarded([this] {
+        // Each set that changes a value emits at once: a preview-connected
+        // control runs its preview on the spot.
+        fontsize_slider->setValue(100);
+        logo_slider->setValue(100);
+        middle_slider->setValue(0);
+        quality_slider->setValue(79);
+        bottom_blank_slider->setValue(99);
+        horizontal_blank_slider->setValue(99);
+        fontcolor_box->setCurrentIndex(0);
+        name_box->setCurrentIndex(0);
+
+        bottom_blank_label2->setText(QString::number(bottom_blank_slider->value() + 1));
+        horizontal_blank_label2->setText(QString::number(horizontal_blank_slider->value() + 1));
+        logo_label2->setText(QString::number(logo_slider->value()));
+        middle_label2->setText(QString::number(middle_slider->value()));
+        fontsize_label2->setText(QString::number(fontsize_slider->value()));
+        quality_label2->setText(QString::number(quality_slider->value() + 1));
+    });
+}
+
+void PhotoPage::page_rotate_btn()
+{
+    guarded([this] {
+        ++rotatecount;
+        preview();
+    });
+}

@@ -1,0 +1,299 @@
+// Batch mode: the pick, the snapshot, the run with its progress ring, the
+// output names, failures, and the way back to single mode.
+
+#include "photo_page_test_support.h"
+
+#include <unistd.h>
+
+#include "gui/uis/pages/photo_page/batch_outputs.h"
+#include "gui/widgets/py_circular_progress/py_circular_progress.h"
+#include "gui/widgets/py_push_button/py_push_button.h"
+#include "gui/widgets/py_slider/py_slider.h"
+
+using namespace photo_test;
+
+namespace {
+
+// The ring's value at each of its paints.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(PyCircularProgress* ring) : ring_(ring) { ring->installEventFilter(this); }
+    QList<int> values;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == ring_ && event->type() == QEvent::Paint)
+            values << ring_->value;
+        return false;
+    }
+
+private:
+    PyCircularProgress* ring_;
+};
+
+QList<int> distinct(const QList<int>& values)
+{
+    QList<int> out;
+    for (int v : values) {
+        if (out.isEmpty() || out.back() != v)
+            out << v;
+    }
+    return out;
+}
+
+class BatchTest : public PhotoPageTest {
+protected:
+    QStringList photos(int n, const QString& folder = QStringLiteral("in"))
+    {
+        QStringList list;
+        for (int i = 1; i <= n; ++i)
+            list << write_photo(path(folder), QStringLiteral("IMG_%1.JPG").arg(i), 120, 80);
+        return list;
+    }
+
+    // A pick of several photos with a font chosen, then "保存" into `folder`.
+    void run_batch(const QStringList& sources, const QString& folder)
+    {
+        page->fontbox->setText(fixed_font());
+        pick(sources);
+        // Back in the event loop between the pick and the press, as the
+        // person's click would be: the ring is shown.
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(page->save_button);
+        QDir().mkpath(folder);
+        dialogs->folder_answers.push_back(folder);
+        if (before_press)
+            before_press();
+        page->save_button->click();
+    }
+
+    std::function<void()> before_press;
+};
+
+TEST_F(BatchTest, PickShowsCountRingAndOneSaveButton)
+{
+    page->fontbox->setText(fixed_font());
+    const QStringList sources = photos(3);
+    pick(sources);
+
+    EXPECT_TRUE(pages->file_label->text().isEmpty());
+    EXPECT_EQ(pages->info_labellayout->count(), 0);
+    EXPECT_EQ(widget_texts(pages->info_editlayout), QStringList{"共选择了3张照片"});
+    EXPECT_EQ(widgets(pages->picturelayout), QList<QWidget*>{page->file_progress});
+    EXPECT_EQ(pages->picturelayout->itemAt(0)->alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(widget_texts(pages->button_layout), QStringList{"保存"});
+    EXPECT_EQ(page->fontsize_slider->parentWidget(), pages->verticalLayoutWidget_8);
+    EXPECT_TRUE(dialogs->of_kind("warning").empty());
+}
+
+TEST_F(BatchTest, ThreePhotosAdvanceTheRingAndGetTheirNames)
+{
+    const QStringList sources = photos(3);
+    PaintRecorder paints(page->file_progress);
+    before_press = [&] { paints.values.clear(); };
+    run_batch(sources, path("out"));
+
+    // The ring repaints at once after each photo, inside the handler.
+    EXPECT_EQ(distinct(paints.values), (QList<int>{33, 66, 100}));
+    EXPECT_EQ(page->file_progress->value, 100);
+    EXPECT_EQ(pages->file_label->text(), sources.back());
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("out/QuillMark-IMG_%1.JPG").arg(i)))) << i;
+    const auto folders = dialogs->of_kind("folder");
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(folders[0].parent, window.get());
+    EXPECT_EQ(folders[0].caption, QStringLiteral("设置路径"));
+    EXPECT_EQ(folders[0].start, QStringLiteral("."));
+    EXPECT_TRUE(dialogs->of_kind("warning").empty());
+    EXPECT_TRUE(dialogs->of_kind("information").empty());
+    EXPECT_FALSE(QFile::exists(QStringLiteral("Config.ini")));
+}
+
+TEST_F(BatchTest, CustomNamesKeepTheSourceNames)
+{
+    const QStringList sources = photos(2);
+    page->name_box->setCurrentIndex(1);
+    run_batch(sources, path("out"));
+    EXPECT_TRUE(QFile::exists(path("out/IMG_1.JPG")));
+    EXPECT_TRUE(QFile::exists(path("out/IMG_2.JPG")));
+}
+
+TEST_F(BatchTest, TheSnapshotIsTakenAtThePick)
+{
+    const QStringList sources = photos(2);
+    page->fontbox->setText(fixed_font());
+    pick(sources);
+    page->bottom_blank_slider->setValue(149); // after the pick: not in this batch
+    page->rotatecount = 3;
+    QDir().mkpath(path("first"));
+    dialogs->folder_answers.push_back(path("first"));
+    page->save_button->click();
+    const QImage first(path("first/QuillMark-IMG_1.JPG"));
+
+    pick(sources); // takes the new border
+    QDir().mkpath(path("second"));
+    dialogs->folder_answers.push_back(path("second"));
+    page->save_button->click();
+    const QImage second(path("second/QuillMark-IMG_1.JPG"));
+
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_GT(first.width(), first.height()); // no rotation in a batch
+    EXPECT_EQ(first.width(), second.width());
+    EXPECT_GT(second.height(), first.height());
+}
+
+TEST_F(BatchTest, APhotoWithoutShootingTimeStopsTheRunThere)
+{
+    QStringList sources = photos(3);
+    sources[1] = write_photo(path("in"), QStringLiteral("IMG_2.JPG"), 120, 80, [](Exiv2::ExifData& exif) {
+        qm_fixture::remove_tag(exif, "Exif.Photo.DateTimeOriginal");
+    });
+    testing::internal::CaptureStderr();
+    run_batch(sources, path("out"));
+    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr()).trimmed();
+
+    EXPECT_TRUE(QFile::exists(path("out/QuillMark-IMG_1.JPG")));
+    EXPECT_FALSE(QFile::exists(path("out/QuillMark-IMG_2.JPG")));
+    EXPECT_FALSE(QFile::exists(path("out/QuillMark-IMG_3.JPG")));
+    EXPECT_EQ(page->file_progress->value, 33);
+    EXPECT_EQ(pages->file_label->text(), sources[1]);
+    EXPECT_FALSE(err.isEmpty());
+    const auto warnings = dialogs->of_kind("warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].parent, window.get());
+    EXPECT_TRUE(warnings[0].start.contains(sources[1])) << qPrintable(warnings[0].start);
+    EXPECT_TRUE(warnings[0].start.contains(err)) << qPrintable(warnings[0].start);
+}
+
+TEST_F(BatchTest, ABatchNeverOverwritesItsSources)
+{
+    const QStringList sources = photos(2);
+    const QByteArray before = qm_fixture::read_file(sources[0]);
+    page->name_box->setCurrentIndex(1); // keep the source names
+    testing::internal::CaptureStderr();
+    run_batch(sources, path("in")); // into the sources' own folder
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(qm_fixture::read_file(sources[0]), before);
+    EXPECT_EQ(QDir(path("in")).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(page->file_progress->value, 0);
+    const auto warnings = dialogs->of_kind("warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].start.contains(sources[0])) << qPrintable(warnings[0].start);
+}
+
+TEST_F(BatchTest, SameFileNamesInOneRunGetNumberedOutputs)
+{
+    const QStringList sources{write_photo(path("a"), QStringLiteral("IMG_1.JPG"), 120, 80),
+                              write_photo(path("b"), QStringLiteral("IMG_1.JPG"), 80, 120),
+                              write_photo(path("c"), QStringLiteral("IMG_1.JPG"), 100, 100)};
+    run_batch(sources, path("out"));
+    const QStringList names = QDir(path("out")).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(names, (QStringList{"QuillMark-IMG_1 (2).JPG", "QuillMark-IMG_1 (3).JPG",
+                                  "QuillMark-IMG_1.JPG"}));
+    // Each output is its own source's: the second one is the portrait.
+    const QImage second(path("out/QuillMark-IMG_1 (2).JPG"));
+    EXPECT_GT(second.height(), second.width());
+}
+
+TEST_F(BatchTest, WithoutAFontThePickAsksAndPreparesNothing)
+{
+    pick(photos(2));
+    EXPECT_EQ(widget_texts(pages->info_editlayout), QStringList{"共选择了2张照片"});
+    EXPECT_EQ(widgets(pages->picturelayout), QList<QWidget*>{page->file_progress});
+    EXPECT_EQ(pages->button_layout->count(), 0);
+    ASSERT_EQ(dialogs->of_kind("warning").size(), 1u);
+    EXPECT_EQ(dialogs->of_kind("warning")[0].start, QStringLiteral("请选择字体"));
+    EXPECT_EQ(dialogs->of_kind("file").size(), 1u);
+    EXPECT_EQ(page->fontbox->text(), QString()); // cancelled
+}
+
+TEST_F(BatchTest, CancelledFolderWritesNothing)
+{
+    page->fontbox->setText(fixed_font());
+    pick(photos(2));
+    page->save_button->click(); // no folder answer: cancelled
+    EXPECT_EQ(page->file_progress->value, 0);
+    EXPECT_TRUE(pages->file_label->text().isEmpty());
+    EXPECT_TRUE(dialogs->of_kind("warning").empty());
+}
+
+TEST_F(BatchTest, SingleAfterBatchBringsBackTheFourButtonsAndTheThumbnail)
+{
+    const QString single = write_photo(path("one"), QStringLiteral("s.JPG"));
+    pick_with_font(single);
+    run_batch(photos(2), path("out"));
+    const QPointer<PyCircularProgress> ring = page->file_progress;
+
+    pick({single});
+    EXPECT_EQ(widget_texts(pages->button_layout), (QStringList{"重置", "旋转", "预览", "保存"}));
+    ASSERT_TRUE(page->pic_label);
+    EXPECT_EQ(widgets(pages->picturelayout), QList<QWidget*>{page->pic_label.data()});
+    EXPECT_EQ(pages->info_labellayout->count(), 10);
+    EXPECT_EQ(pages->info_editlayout->count(), 10);
+    // The ring is only taken out, ready for the next batch.
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(ring->parent(), nullptr);
+    EXPECT_EQ(ring->value, 100);
+
+    // The controls kept their one connection: one change, one preview.
+    PreviewCounter previews(page);
+    page->logo_slider->setValue(120);
+    EXPECT_EQ(previews.count, 1);
+}
+
+TEST(BatchOutputs, NamesAndClashes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path();
+    QDir().mkpath(root + "/a");
+    QDir().mkpath(root + "/b");
+    QDir().mkpath(root + "/out");
+    const QString a1 = write_photo(root + "/a", QStringLiteral("IMG_1.JPG"), 16, 16);
+    const QString b1 = write_photo(root + "/b", QStringLiteral("IMG_1.JPG"), 16, 16);
+    const QString a2 = write_photo(root + "/a", QStringLiteral("IMG_2.JPG"), 16, 16);
+    const QString noext = write_photo(root + "/b", QStringLiteral("photo"), 16, 16);
+    ASSERT_TRUE(QFile::link(root + "/a", root + "/link_to_a"));
+
+    const struct {
+        const char* what;
+        QString folder;
+        QString name;
+        QStringList sources;
+        QStringList outputs;
+        QString clash;
+    } cases[] = {
+        {"original names", "/out", "QuillMark-", {"/a/IMG_1.JPG", "/b/IMG_2.JPG"},
+         {"/out/QuillMark-IMG_1.JPG", "/out/QuillMark-IMG_2.JPG"}, {}},
+        {"custom names", "/out", "", {"/a/IMG_1.JPG", "/b/IMG_2.JPG"},
+         {"/out/IMG_1.JPG", "/out/IMG_2.JPG"}, {}},
+        {"same names numbered", root + "/out", "QuillMark-", {a1, b1, a2, noext, noext},
+         {root + "/out/QuillMark-IMG_1.JPG", root + "/out/QuillMark-IMG_1 (2).JPG",
+          root + "/out/QuillMark-IMG_2.JPG", root + "/out/QuillMark-photo",
+          root + "/out/QuillMark-photo (2)"},
+         {}},
+        {"own folder, custom names", root + "/a", "", {a2, a1}, {}, a2},
+        {"own folder through a link", root + "/link_to_a", "", {b1, a2}, {}, a2},
+        {"own folder, original names", root + "/a", "QuillMark-", {a1, a2},
+         {root + "/a/QuillMark-IMG_1.JPG", root + "/a/QuillMark-IMG_2.JPG"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BatchOutputs plan = plan_batch_outputs(c.folder, c.name, c.sources);
+        EXPECT_EQ(plan.clash_source, c.clash);
+        EXPECT_EQ(plan.clashes(), !c.clash.isEmpty());
+        if (!c.outputs.isEmpty())
+            EXPECT_EQ(plan.outputs, c.outputs);
+    }
+
+    // An existing output that is a hard link to a source.
+    ASSERT_TRUE(::link(QFile::encodeName(a1).constData(),
+                       QFile::encodeName(root + "/out/QuillMark-IMG_2.JPG").constData()) == 0);
+    const BatchOutputs linked = plan_batch_outputs(root + "/out", QStringLiteral("QuillMark-"), {a1, a2});
+    EXPECT_EQ(linked.clash_source, a1);
+}
+
+} // namespace
