@@ -178,7 +178,6 @@ void image_borde(const QString& file_path, const PhotoRecord& exif_dict, int qua
         source.decode_into(canvas, lay.photo_at);
     } else {
         const QImage pixels = source.decode();
-        t.decode = lap(stage);
         // A photo whose placement overruns the canvas (tiny photos) is
         // clipped like any paste would be.
         if (canvas.rect().contains(photo_rect)) {
@@ -191,8 +190,7 @@ void image_borde(const QString& file_path, const PhotoRecord& exif_dict, int qua
             QPainter(&canvas).drawImage(lay.photo_at, turned);
         }
     }
-    if (t.decode == 0)
-        t.decode = lap(stage);
+    t.decode = lap(stage);
 
     QPainter painter(&canvas);
     if (!lay.logo_scaled.isEmpty()) {
