@@ -107,30 +107,31 @@ void TextFont::draw(QPainter& painter, QPoint at, const QString& text, const QCo
     auto* image = dynamic_cast<QImage*>(painter.device());
     const bool direct = image && image->format() == QImage::Format_RGB32;
     const int baseline = at.y() + ascent();
-    QList<QPointF> positions;
-    positions.reserve(s.glyphs.size());
+    // Glyphs without a plain coverage map (colour glyphs) go to the painter.
+    QList<quint32> rest;
+    QList<QPointF> rest_at;
     QPointF pen(0, 0);
     for (qsizetype i = 0; i < s.glyphs.size(); ++i) {
-        positions.append(pen);
         // Large glyphs take the painter's path filler, several times slower
         // than the font rasteriser's own coverage maps.
-        if (direct) {
-            const QImage cov = font_.alphaMapForGlyph(s.glyphs[i], QRawFont::PixelAntialiasing);
-            if (!cov.isNull() && cov.depth() == 8) {
-                const QRectF box = font_.boundingRect(s.glyphs[i]);
-                blend_coverage(*image, cov,
-                               QPoint(at.x() + int(std::lround(pen.x() + box.x())), baseline + int(std::lround(box.y()))),
-                               color.rgb());
-            }
+        const QImage cov = direct ? font_.alphaMapForGlyph(s.glyphs[i], QRawFont::PixelAntialiasing) : QImage();
+        if (!cov.isNull() && cov.depth() == 8) {
+            const QRectF box = font_.boundingRect(s.glyphs[i]);
+            blend_coverage(*image, cov,
+                           QPoint(at.x() + int(std::lround(pen.x() + box.x())), baseline + int(std::lround(box.y()))),
+                           color.rgb());
+        } else if (!direct || !cov.isNull()) {
+            rest.append(s.glyphs[i]);
+            rest_at.append(pen);
         }
         pen += s.advances[i];
     }
-    if (direct)
+    if (rest.isEmpty())
         return;
     QGlyphRun run;
     run.setRawFont(font_);
-    run.setGlyphIndexes(s.glyphs);
-    run.setPositions(positions);
+    run.setGlyphIndexes(rest);
+    run.setPositions(rest_at);
     painter.setPen(color);
     painter.drawGlyphRun(QPointF(at.x(), baseline), run);
 }

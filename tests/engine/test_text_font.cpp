@@ -1,0 +1,78 @@
+#include "engine/engine_error.h"
+#include "engine/image_borde.h"
+#include "engine/text_font.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using namespace Function;
+
+namespace {
+
+QRect ink(const QImage& img)
+{
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 160) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+QRect drawn(QImage::Format format, const TextFont& font, const QString& text, QPoint at)
+{
+    QImage img(600, 200, format);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    font.draw(p, at, text, Qt::black);
+    p.end();
+    return ink(img);
+}
+
+} // namespace
+
+// The line's height runs from its ascent line to its lowest inked pixel, so
+// a line drawn at y = B - height sits on B; the canvas path and the painter
+// path put the ink in the same place.
+TEST(TextFont, HeightReachesTheLowestInkedPixel)
+{
+    const TextFont font = TextFont::load(QDir::current().absoluteFilePath(kFixedFontPath), 60);
+    for (const char* text : {"Hg 光圈:f2.8", "NIKON D3100", "quy"}) {
+        const QString t = QString::fromUtf8(text);
+        const TextFont::Extent e = font.measure(t);
+        const QPoint at(20, 30);
+        const QRect direct = drawn(QImage::Format_RGB32, font, t, at);
+        ASSERT_FALSE(direct.isNull()) << text;
+        EXPECT_NEAR(direct.bottom(), at.y() + e.height - 1, 1) << text;
+        EXPECT_GE(direct.top(), at.y()) << text;
+        EXPECT_NEAR(direct.left(), at.x(), 8) << text;
+        EXPECT_LE(direct.right(), at.x() + int(e.width) + 2) << text;
+        const QRect painted = drawn(QImage::Format_ARGB32, font, t, at);
+        EXPECT_NEAR(painted.top(), direct.top(), 1) << text;
+        EXPECT_NEAR(painted.bottom(), direct.bottom(), 1) << text;
+        EXPECT_NEAR(painted.left(), direct.left(), 1) << text;
+        EXPECT_NEAR(painted.right(), direct.right(), 1) << text;
+    }
+}
+
+TEST(TextFont, EmptyTextAndZeroSizeDrawNothing)
+{
+    const QString path = QDir::current().absoluteFilePath(kFixedFontPath);
+    const TextFont font = TextFont::load(path, 40);
+    EXPECT_EQ(font.measure(QString()).height, 0);
+    EXPECT_EQ(font.measure(QStringLiteral("   ")).height, 0);
+    const TextFont none = TextFont::load(path, 0);
+    EXPECT_EQ(none.measure(QStringLiteral("abc")).width, 0);
+    EXPECT_TRUE(drawn(QImage::Format_RGB32, none, QStringLiteral("abc"), QPoint(10, 10)).isNull());
+    EXPECT_THROW(TextFont::load(QStringLiteral("/nonexistent/font.ttf"), 40), EngineError);
+    EXPECT_THROW(TextFont::load(QDir::current().absoluteFilePath(QStringLiteral("settings.json")), 40), EngineError);
+}
