@@ -64,7 +64,7 @@ PhotoRecord bench_record(const QString& src)
 
 } // namespace
 
-int run_bench(const BenchArgs& a)
+int run_bench(const DataRoot& data, const BenchArgs& a)
 {
     QTemporaryDir scratch;
     if (!scratch.isValid())
@@ -82,8 +82,8 @@ int run_bench(const BenchArgs& a)
     for (int i = 0; i < a.repeat; ++i) {
         RenderTimings t;
         const double c0 = cpu_ms();
-        image_borde(a.source, record, quality, kFixedFontPath, 99, QStringLiteral("#000000"), 99, 0, out, 99, 99,
-                    QStringLiteral("默认"), 0, QPointF(dpi, dpi), &t);
+        image_borde(data, a.source, record, quality, data.fixed_font(), 99, QStringLiteral("#000000"), 99, 0,
+                    out, 99, 99, QStringLiteral("默认"), 0, QPointF(dpi, dpi), &t);
         decode.push_back(t.decode);
         compose.push_back(t.compose);
         text.push_back(t.text);

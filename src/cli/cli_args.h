@@ -15,7 +15,7 @@ struct ArgsError {
 struct RenderArgs {
     QString style = QStringLiteral("默认");
     int quality = 80;
-    QString font = Function::kFixedFontPath;
+    QString font; // the data folder's fixed font unless given
     bool font_given = false;
     int fontsize = 99;
     QString fontcolor = QStringLiteral("#000000");

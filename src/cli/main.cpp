@@ -9,9 +9,6 @@
 #include "engine/exif_record.h"
 #include "engine/image_borde.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -56,14 +53,14 @@ int run_record(const QStringList& files)
     return 0;
 }
 
-int run_render(const RenderArgs& a)
+int run_render(const DataRoot& data, const RenderArgs& a)
 {
     PhotoRecord record = a.record_json.isEmpty() ? get_exif(a.source) : record_from_json(a.record_json);
     std::optional<QPointF> dpi;
     if (a.dpi)
         dpi = QPointF(*a.dpi, *a.dpi);
-    image_borde(a.source, record, a.quality, a.font, a.fontsize, a.fontcolor, a.logo_size, a.middle, a.output,
-                a.bottom_blank, a.horizontal_blank, a.style, a.rotate, dpi);
+    image_borde(data, a.source, record, a.quality, a.font, a.fontsize, a.fontcolor, a.logo_size, a.middle,
+                a.output, a.bottom_blank, a.horizontal_blank, a.style, a.rotate, dpi);
     return 0;
 }
 
@@ -91,9 +88,9 @@ int main(int argc, char** argv)
     QGuiApplication app(qt_argc, argv);
 
     try {
-        QString data_dir = QCoreApplication::applicationDirPath();
+        DataRoot data;
         if (args.size() >= 2 && args[0] == QStringLiteral("--data")) {
-            data_dir = args[1];
+            data = DataRoot(args[1]);
             args = args.mid(2);
         }
         if (args.isEmpty() || args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h")) {
@@ -101,34 +98,17 @@ int main(int argc, char** argv)
             return args.isEmpty() ? 1 : 0;
         }
         const QString command = args.takeFirst();
-        // Paths on the command line are the caller's; the engine reads its
-        // data relative to the data folder, so they are made absolute first.
-        const QString caller_dir = QDir::currentPath();
-        if (!QDir::setCurrent(data_dir))
-            return fail(QStringLiteral("cannot enter the data folder %1").arg(data_dir));
-        const auto absolute = [&](const QString& p) { return QDir(caller_dir).absoluteFilePath(p); };
 
-        if (command == QStringLiteral("record")) {
-            QStringList files;
-            for (const QString& f : args)
-                files << f;
-            // Print the names as given, read them from where the caller is.
-            QDir::setCurrent(caller_dir);
-            return run_record(files);
-        }
+        if (command == QStringLiteral("record"))
+            return run_record(args);
         if (command == QStringLiteral("render")) {
             RenderArgs a = parse_render_args(args);
-            a.source = absolute(a.source);
-            a.output = absolute(a.output);
-            if (!a.font.isEmpty() && a.font_given)
-                a.font = absolute(a.font);
-            return run_render(a);
+            if (!a.font_given)
+                a.font = data.fixed_font();
+            return run_render(data, a);
         }
-        if (command == QStringLiteral("bench")) {
-            BenchArgs a = parse_bench_args(args);
-            a.source = absolute(a.source);
-            return run_bench(a);
-        }
+        if (command == QStringLiteral("bench"))
+            return run_bench(data, parse_bench_args(args));
         return fail(QStringLiteral("unknown command \"%1\"\n%2").arg(command, QString::fromUtf8(kUsage)));
     } catch (const EngineError& e) {
         return fail(e.message());

@@ -191,52 +191,39 @@ ParsedNumber parse_or_fail(const QString& file_path, const char* tag, const QStr
     return *number;
 }
 
-} // namespace
-
-QHash<QString, QString> read_exif_tags(const QString& file_path)
+// The tags of an opened source; `what` names it in messages.
+QHash<QString, QString> tags_of(Exiv2::BasicIo::AutoPtr io, const QString& what)
 {
-    return with_exiv2_errors(file_path, [&] {
-        const QFileInfo info(file_path);
-        if (info.isDir())
-            fail(file_path, QStringLiteral("is a folder, not a file"));
-        // A pipe or device could block the read for ever.
-        if (info.exists() && !info.isFile())
-            fail(file_path, QStringLiteral("not a regular file"));
-        // A plain file reader: Exiv2's path-based factory would also take
-        // "-" as standard input and URLs as remote sources.
-        Exiv2::BasicIo::AutoPtr io(new Exiv2::FileIo(QFile::encodeName(file_path).toStdString()));
-        if (io->open() != 0) {
-            const int err = errno;
-            fail(file_path, QStringLiteral("cannot open the file: ")
-                                + QString::fromLocal8Bit(std::strerror(err)));
-        }
-        const bool jpeg = Exiv2::isJpegType(*io, false);
-        const bool read_error = io->error() != 0;
-        io->close();
-        if (read_error)
-            fail(file_path, QStringLiteral("cannot read the file"));
-        if (!jpeg)
-            fail(file_path, QStringLiteral("not a JPEG file"));
+    if (io->open() != 0) {
+        const int err = errno;
+        fail(what, QStringLiteral("cannot open the file: ") + QString::fromLocal8Bit(std::strerror(err)));
+    }
+    const bool jpeg = Exiv2::isJpegType(*io, false);
+    const bool read_error = io->error() != 0;
+    io->close();
+    if (read_error)
+        fail(what, QStringLiteral("cannot read the file"));
+    if (!jpeg)
+        fail(what, QStringLiteral("not a JPEG file"));
 
-        // Reads the marker segments up to the start of the scan only; the
-        // image data is neither read nor kept in memory.
-        Exiv2::JpegImage image(io, false);
-        image.readMetadata();
-        const Exiv2::ExifData& exif = image.exifData();
+    // Reads the marker segments up to the start of the scan only; the
+    // image data is neither read nor kept in memory.
+    Exiv2::JpegImage image(io, false);
+    image.readMetadata();
+    const Exiv2::ExifData& exif = image.exifData();
 
-        QHash<QString, QString> tags;
-        for (const TagSource& t : kTags) {
-            const auto it = exif.findKey(Exiv2::ExifKey(t.exiv2_key));
-            if (it != exif.end())
-                tags.insert(QLatin1String(t.name), printable_text(*it, t.text));
-        }
-        return tags;
-    }); // `image` and its file are closed on every path, errors included
+    QHash<QString, QString> tags;
+    for (const TagSource& t : kTags) {
+        const auto it = exif.findKey(Exiv2::ExifKey(t.exiv2_key));
+        if (it != exif.end())
+            tags.insert(QLatin1String(t.name), printable_text(*it, t.text));
+    }
+    return tags;
 }
 
-PhotoRecord get_exif(const QString& file_path)
+// The record from the tags read out of `file_path`.
+PhotoRecord record_of(const QHash<QString, QString>& tags, const QString& file_path)
 {
-    const QHash<QString, QString> tags = read_exif_tags(file_path);
     const QString none = QStringLiteral("None");
     auto tag = [&](const char* name) { return tags.value(QLatin1String(name), none); };
 
@@ -284,6 +271,43 @@ PhotoRecord get_exif(const QString& file_path)
                         {key::bias, bias},
                         {key::artist, artist},
                         {key::datetime, datetime}});
+}
+
+} // namespace
+
+QHash<QString, QString> read_exif_tags(const QString& file_path)
+{
+    return with_exiv2_errors(file_path, [&] {
+        const QFileInfo info(file_path);
+        if (info.isDir())
+            fail(file_path, QStringLiteral("is a folder, not a file"));
+        // A pipe or device could block the read for ever.
+        if (info.exists() && !info.isFile())
+            fail(file_path, QStringLiteral("not a regular file"));
+        // A plain file reader: Exiv2's path-based factory would also take
+        // "-" as standard input and URLs as remote sources.
+        return tags_of(Exiv2::BasicIo::AutoPtr(new Exiv2::FileIo(QFile::encodeName(file_path).toStdString())),
+                       file_path);
+    }); // the image and its file are closed on every path, errors included
+}
+
+QHash<QString, QString> read_exif_tags(const QByteArray& bytes, const QString& name)
+{
+    return with_exiv2_errors(name, [&] {
+        return tags_of(Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(
+                           reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()))),
+                       name);
+    });
+}
+
+PhotoRecord get_exif(const QString& file_path)
+{
+    return record_of(read_exif_tags(file_path), file_path);
+}
+
+PhotoRecord get_exif(const QByteArray& bytes, const QString& name)
+{
+    return record_of(read_exif_tags(bytes, name), name);
 }
 
 } // namespace Function

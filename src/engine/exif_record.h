@@ -2,6 +2,7 @@
 
 #include "engine/photo_record.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -20,6 +21,9 @@ namespace Function {
 // metadata segments (the compressed image data is skipped), and it is
 // closed in every case.
 PhotoRecord get_exif(const QString& file_path);
+// The same for a JPEG file already in memory; `name` stands for the file in
+// messages.
+PhotoRecord get_exif(const QByteArray& bytes, const QString& name);
 
 // The EXIF tag reader behind get_exif: the ten tags the record uses, keyed
 // "Image Make", "Image Model", "EXIF DateTimeOriginal", "Image Artist",
@@ -38,5 +42,6 @@ PhotoRecord get_exif(const QString& file_path);
 //  - several values (count above 1) of a numeric type: "[v1, v2, ...]",
 //    each value in its single form (as in "[36, 0, 18, 0]"); no values: "[]".
 QHash<QString, QString> read_exif_tags(const QString& file_path);
+QHash<QString, QString> read_exif_tags(const QByteArray& bytes, const QString& name);
 
 } // namespace Function

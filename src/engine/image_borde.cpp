@@ -30,11 +30,6 @@ const QString kFallbackLogo = QStringLiteral("Koadk");
 const QString kFallbackLine1 = QStringLiteral("Wish to be companion to form important moments in your life.");
 const QString kFallbackLine2 = QStringLiteral(" Always With you.");
 
-QString logo_path(const QString& base)
-{
-    return QStringLiteral("Source/Logo/%1.png").arg(base);
-}
-
 QImage open_logo(const QString& path)
 {
     QImageReader reader(path);
@@ -51,18 +46,18 @@ struct Chosen {
     Lines lines;
 };
 
-Chosen choose_logo_and_lines(const QHash<QString, QString>& table, const PhotoRecord& r, BorderStyle style,
+Chosen choose_logo_and_lines(const DataRoot& data, const QHash<QString, QString>& table, const PhotoRecord& r, BorderStyle style,
                              const ShotDate& date)
 {
     Chosen c;
     const auto found = table.constFind(r.value(key::make));
     if (found != table.constEnd())
-        c.logo = open_logo(logo_path(*found));
+        c.logo = open_logo(data.logo(*found));
     const bool fallback = c.logo.isNull();
     if (fallback) {
-        c.logo = open_logo(logo_path(kFallbackLogo));
+        c.logo = open_logo(data.logo(kFallbackLogo));
         if (c.logo.isNull())
-            throw EngineError(QStringLiteral("%1: cannot open the fallback logo").arg(logo_path(kFallbackLogo)));
+            throw EngineError(QStringLiteral("%1: cannot open the fallback logo").arg(data.logo(kFallbackLogo)));
     }
 
     Lines& l = c.lines;
@@ -123,7 +118,7 @@ double lap(QElapsedTimer& t)
 
 } // namespace
 
-void image_borde(const QString& file_path, const PhotoRecord& exif_dict, int quality, const QString& font_file,
+void image_borde(const DataRoot& data, const QString& file_path, const PhotoRecord& exif_dict, int quality, const QString& font_file,
                  int fontsize, const QString& fontcolor, int logo_size, int middle, const QString& outputname,
                  int bottom_blank, int horizontal_blank, const QString& style, int rotatecount,
                  std::optional<QPointF> dpi, RenderTimings* timings)
@@ -133,7 +128,7 @@ void image_borde(const QString& file_path, const PhotoRecord& exif_dict, int qua
     stage.start();
     RenderTimings t;
 
-    const QHash<QString, QString> table = read_make_dict();
+    const QHash<QString, QString> table = read_make_dict(data.settings());
     const BorderStyle st = parse_style(style);
     check_output_path(file_path, outputname);
 
@@ -144,7 +139,7 @@ void image_borde(const QString& file_path, const PhotoRecord& exif_dict, int qua
     const QSize photo_size = turn.apply(source.size());
 
     const ShotDate date = ShotDate::parse(exif_dict.value(key::datetime));
-    const Chosen chosen = choose_logo_and_lines(table, exif_dict, st, date);
+    const Chosen chosen = choose_logo_and_lines(data, table, exif_dict, st, date);
 
     LayoutParams p;
     p.width = photo_size.width();
@@ -164,7 +159,7 @@ void image_borde(const QString& file_path, const PhotoRecord& exif_dict, int qua
     const TextFont user_font = TextFont::load(font_file, lay.f);
     std::optional<TextFont> fixed_f2, fixed_f3;
     if (st == BorderStyle::Split) {
-        fixed_f2 = TextFont::load(kFixedFontPath, lay.f2);
+        fixed_f2 = TextFont::load(data.fixed_font(), lay.f2);
         fixed_f3 = fixed_f2->at_size(lay.f3);
     }
 

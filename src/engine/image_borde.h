@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/data_root.h"
 #include "engine/photo_record.h"
 
 #include <QPointF>
@@ -20,15 +21,12 @@ struct RenderTimings {
 
 // Renders the framed photo of `file_path` into `outputname` (a JPEG path),
 // drawing the facts of `exif_dict` in the bottom strip, in the style "默认"
-// or "Mi徕卡". Reads settings.json, the logo and the fonts from the working
-// folder at each call. Throws EngineError on failure; no output file is
+// or "Mi徕卡". Reads settings.json, the logo and the fixed font from `data`
+// at each call. Throws EngineError on failure; no output file is
 // written then, and an existing one is left as it was.
-void image_borde(const QString& file_path, const PhotoRecord& exif_dict, int quality, const QString& font_file,
+void image_borde(const DataRoot& data, const QString& file_path, const PhotoRecord& exif_dict, int quality, const QString& font_file,
                  int fontsize, const QString& fontcolor, int logo_size, int middle, const QString& outputname,
                  int bottom_blank, int horizontal_blank, const QString& style, int rotatecount,
                  std::optional<QPointF> dpi = std::nullopt, RenderTimings* timings = nullptr);
-
-// The fixed font of the split layout's secondary lines.
-inline const QString kFixedFontPath = QStringLiteral("Source/Font/MiSans-Regular.ttf");
 
 } // namespace Function

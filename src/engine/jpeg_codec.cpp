@@ -102,7 +102,7 @@ struct JpegReader::Impl {
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     QFile file;
-    QByteArray owned; // when the file cannot be mapped
+    QByteArray owned; // bytes given, or read when the file cannot be mapped
     const uchar* data = nullptr;
     qint64 size = 0;
     bool created = false;
@@ -190,16 +190,32 @@ JpegReader::JpegReader(const QString& path) : path_(path), d_(std::make_unique<I
             throw EngineError(QStringLiteral("%1: cannot read: %2").arg(path, d.file.errorString()));
         d.data = reinterpret_cast<const uchar*>(d.owned.constData());
     }
+    read_header();
+}
 
+JpegReader::JpegReader(const QByteArray& bytes, const QString& name) : path_(name), d_(std::make_unique<Impl>())
+{
+    Impl& d = *d_;
+    if (bytes.isEmpty())
+        throw EngineError(QStringLiteral("%1: not a JPEG file (empty)").arg(name));
+    d.owned = bytes; // shared, not copied
+    d.data = reinterpret_cast<const uchar*>(d.owned.constData());
+    d.size = d.owned.size();
+    read_header();
+}
+
+void JpegReader::read_header()
+{
+    Impl& d = *d_;
     d.cinfo.err = &d.err.pub;
     install(&d.err.pub);
     jpeg_create_decompress(&d.cinfo);
     d.created = true;
     jpeg_mem_src(&d.cinfo, d.data, static_cast<unsigned long>(d.size));
     if (!guarded_header(&d.cinfo, &d.err))
-        throw EngineError(fail_text(path, "not a readable JPEG", d.err.message));
+        throw EngineError(fail_text(path_, "not a readable JPEG", d.err.message));
     if (d.cinfo.image_width == 0 || d.cinfo.image_height == 0)
-        throw EngineError(QStringLiteral("%1: not a readable JPEG: empty frame").arg(path));
+        throw EngineError(QStringLiteral("%1: not a readable JPEG: empty frame").arg(path_));
 
     for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next) {
         if (m->marker == JPEG_APP0 + 1 && m->data_length > 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0) {
@@ -217,7 +233,7 @@ JpegReader::JpegReader(const QString& path) : path_(path), d_(std::make_unique<I
 
     d.cinfo.out_color_space = is_adobe_cmyk(d.cinfo) ? JCS_CMYK : kNativeRgb32;
     if (!guarded_calc(&d.cinfo, &d.err))
-        throw EngineError(fail_text(path, "not a readable JPEG", d.err.message));
+        throw EngineError(fail_text(path_, "not a readable JPEG", d.err.message));
 }
 
 JpegReader::~JpegReader() = default;

@@ -18,10 +18,13 @@ namespace Function {
 class JpegReader {
 public:
     explicit JpegReader(const QString& path);
+    // A JPEG already in memory; `name` stands for the file in messages.
+    JpegReader(const QByteArray& bytes, const QString& name);
     ~JpegReader();
     JpegReader(const JpegReader&) = delete;
     JpegReader& operator=(const JpegReader&) = delete;
 
+    // The file's path, or the name given with the bytes.
     const QString& path() const { return path_; }
     // Pixel size in the frame header, before any EXIF orientation.
     QSize size() const;
@@ -43,6 +46,8 @@ public:
     QImage decode();
 
 private:
+    void read_header();
+
     struct Impl;
     QString path_;
     QByteArray exif_;

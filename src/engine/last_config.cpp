@@ -502,8 +502,8 @@ Literal make_config(const QString& file_path, int quality, const QString& font_f
                             {config_key::out_path, Literal::text(directory_part(outputname))}})}});
 }
 
-void config(const QString& file_path, int quality, const QString& font_file, int fontsize,
-            const QString& fontcolor, const QString& outputname)
+void config(const DataRoot& data, const QString& file_path, int quality, const QString& font_file,
+            int fontsize, const QString& fontcolor, const QString& outputname)
 {
     const QString line
         = to_literal(make_config(file_path, quality, font_file, fontsize, fontcolor, outputname));
@@ -511,13 +511,14 @@ void config(const QString& file_path, int quality, const QString& font_file, int
     // escapes lone surrogates, so every text encodes; check all the same.
     QStringEncoder encoder(QStringConverter::Utf8);
     const QByteArray bytes = encoder.encode(line);
-    auto fail = [](const QString& reason) {
-        throw EngineError(kConfigFileName + QStringLiteral(": ") + reason);
+    const QString path = data.config_file();
+    auto fail = [&path](const QString& reason) {
+        throw EngineError(path + QStringLiteral(": ") + reason);
     };
     if (encoder.hasError())
         fail(QStringLiteral("text cannot be encoded in UTF-8"));
 
-    QSaveFile file(kConfigFileName);
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         fail(QStringLiteral("cannot open for writing: ") + file.errorString());
     if (file.write(bytes) != bytes.size()) {
@@ -529,10 +530,10 @@ void config(const QString& file_path, int quality, const QString& font_file, int
         fail(QStringLiteral("cannot save: ") + file.errorString());
 }
 
-LastConfig load_config()
+LastConfig load_config(const DataRoot& data)
 {
     constexpr qint64 kMaxSize = 1 << 20; // far beyond any real Config.ini
-    QFile file(kConfigFileName);
+    QFile file(data.config_file());
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSize)
         return LastConfig::defaults();
     const QByteArray bytes = file.read(kMaxSize + 1);

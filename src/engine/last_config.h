@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/data_root.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -126,20 +128,17 @@ struct LastConfig {
 Literal make_config(const QString& file_path, int quality, const QString& font_file,
                     int fontsize, const QString& fontcolor, const QString& outputname);
 
-// Writes Config.ini in the working folder: one line, no line break at the
+// Writes Config.ini in the data folder: one line, no line break at the
 // end, UTF-8 (the platform default text encoding on Linux). The file is
 // replaced atomically (written aside, then renamed), so a failed write
 // leaves the earlier file as it was. Throws EngineError naming Config.ini
 // and the reason on failure.
-void config(const QString& file_path, int quality, const QString& font_file, int fontsize,
-            const QString& fontcolor, const QString& outputname);
+void config(const DataRoot& data, const QString& file_path, int quality, const QString& font_file,
+            int fontsize, const QString& fontcolor, const QString& outputname);
 
-// Reads Config.ini from the working folder. A missing, unreadable, not
+// Reads Config.ini from the data folder. A missing, unreadable, not
 // UTF-8, or unparsable file, or one whose value is not a mapping, gives
 // LastConfig::defaults(). Never throws.
-LastConfig load_config();
-
-// The file name, relative to the working folder.
-inline const QString kConfigFileName = QStringLiteral("Config.ini");
+LastConfig load_config(const DataRoot& data);
 
 } // namespace Function

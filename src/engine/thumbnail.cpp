@@ -61,11 +61,12 @@ QSize thumbnail_size(QSize image, QSize box)
     return QSize(bw, h);
 }
 
-void make_thumbnail(const QString& jpeg_path, const QString& png_path)
+namespace {
+
+void write_thumbnail(JpegReader& reader, const QString& png_path)
 {
     // The upright size comes from the header and the orientation entry, so
     // the box is known before any pixel is decoded.
-    JpegReader reader(jpeg_path);
     const PixelTurn turn = turn_of(reader);
     const QSize upright = turn.apply(reader.size());
     const int x = upright.width(), y = upright.height();
@@ -80,6 +81,20 @@ void make_thumbnail(const QString& jpeg_path, const QString& png_path)
     // strongest setting costs more than the whole decode.
     if (!out.open(QIODevice::WriteOnly) || !img.save(&out, "PNG", 80) || !out.commit())
         throw EngineError(QStringLiteral("%1: cannot write the thumbnail").arg(png_path));
+}
+
+} // namespace
+
+void make_thumbnail(const QString& jpeg_path, const QString& png_path)
+{
+    JpegReader reader(jpeg_path);
+    write_thumbnail(reader, png_path);
+}
+
+void make_thumbnail(const QByteArray& jpeg, const QString& name, const QString& png_path)
+{
+    JpegReader reader(jpeg, name);
+    write_thumbnail(reader, png_path);
 }
 
 } // namespace Function

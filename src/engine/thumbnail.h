@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -20,5 +21,8 @@ QSize thumbnail_size(QSize image, QSize box);
 // (landscape and square), a seventh (portrait narrower than 2000 pixels) or
 // a twentieth (wider portrait), written as PNG to `png_path`.
 void make_thumbnail(const QString& jpeg_path, const QString& png_path);
+// The same for a JPEG file already in memory; `name` stands for it in
+// messages.
+void make_thumbnail(const QByteArray& jpeg, const QString& name, const QString& png_path);
 
 } // namespace Function

@@ -1,6 +1,8 @@
 #pragma once
-// A working folder for renders: its own settings.json, logos and the fixed
-// font, so tests control every input the renderer reads.
+// A data folder for renders: its own settings.json, logos and the fixed
+// font, so tests control every input the renderer reads. It is not the
+// working folder (the build folder, with the real data files), so a render
+// that read from there would show it.
 
 #include "engine/image_borde.h"
 #include "engine/jpeg_codec.h"
@@ -66,7 +68,6 @@ protected:
         }
         font_ = QDir::current().absoluteFilePath(QStringLiteral("Source/Font/MiSans-Regular.ttf"));
         ASSERT_TRUE(QFile::exists(font_)) << "run from the build folder";
-        old_cwd_ = QDir::currentPath();
         QDir d(dir_.path());
         d.mkpath(QStringLiteral("Source/Logo"));
         d.mkpath(QStringLiteral("Source/Font"));
@@ -75,9 +76,9 @@ protected:
         ASSERT_TRUE(logo_image(kLogoSize, kMakeLogo).save(d.filePath(QStringLiteral("Source/Logo/Test.png"))));
         ASSERT_TRUE(
             logo_image(kLogoSize, kFallbackLogo).save(d.filePath(QStringLiteral("Source/Logo/Koadk.png"))));
-        ASSERT_TRUE(QDir::setCurrent(dir_.path()));
     }
-    void TearDown() override { QDir::setCurrent(old_cwd_); }
+
+    Function::DataRoot data() const { return Function::DataRoot(dir_.path()); }
 
     QString path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
 
@@ -120,14 +121,13 @@ protected:
                    const QString& out = QStringLiteral("out.jpg"))
     {
         const QString target = path(out);
-        Function::image_borde(src, r, o.quality, font_, o.fontsize, o.colour, o.logo_size, o.middle, target,
+        Function::image_borde(data(), src, r, o.quality, font_, o.fontsize, o.colour, o.logo_size, o.middle, target,
                               o.bottom_blank, o.horizontal_blank, o.style, o.rotate, o.dpi);
         return target;
     }
 
     QTemporaryDir dir_;
     QString font_;
-    QString old_cwd_;
 };
 
 inline bool near(QRgb px, QColor c, int tol = 40)

@@ -17,9 +17,12 @@ struct CliRun {
     QString out, err;
 };
 
-CliRun cli(const QStringList& args)
+// Run in the build folder (the data folder by default) unless `in` is given.
+CliRun cli(const QStringList& args, const QString& in = QString())
 {
     QProcess p;
+    if (!in.isEmpty())
+        p.setWorkingDirectory(in);
     p.start(QDir::current().absoluteFilePath(QStringLiteral("quillmark-cli")), args);
     p.waitForFinished(120000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -75,4 +78,27 @@ TEST(Cli, RenderWritesTheFramedPhotoOrOneErrorLine)
 
     r = cli({QStringLiteral("render"), QStringLiteral("--quality")});
     EXPECT_EQ(r.code, 1);
+}
+
+TEST(Cli, DataFolderIsTheOneGivenAndPathsAreTheCallers)
+{
+    // From a folder of the caller's, with the build folder as data: the
+    // relative source and output are the caller's.
+    QTemporaryDir work;
+    QFile::copy(kSamples + QStringLiteral("Canon_EOS_7D.jpg"), work.filePath(QStringLiteral("a.jpg")));
+    CliRun r = cli({QStringLiteral("--data"), QDir::currentPath(), QStringLiteral("render"), QStringLiteral("a.jpg"),
+                    QStringLiteral("out.jpg")},
+                   work.path());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_FALSE(QImage(work.filePath(QStringLiteral("out.jpg"))).isNull());
+
+    // A data folder without settings.json fails, though the working folder
+    // has one.
+    QTemporaryDir empty;
+    const QString out = work.filePath(QStringLiteral("none.jpg"));
+    r = cli({QStringLiteral("--data"), empty.path(), QStringLiteral("render"),
+             kSamples + QStringLiteral("Canon_EOS_7D.jpg"), out});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QDir(empty.path()).filePath(QStringLiteral("settings.json")))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
 }

@@ -129,6 +129,13 @@ TEST_P(GetExif, Table)
             EXPECT_TRUE(e.message().contains(path)) << "error does not name the file: " << e.what();
             EXPECT_TRUE(e.message().contains(QString::fromStdString(c.reason)))
                 << "error does not say '" << c.reason << "': " << e.what();
+            // The same failure from the bytes in memory.
+            try {
+                Function::get_exif(read_file(path), path);
+                ADD_FAILURE() << "no failure from the bytes";
+            } catch (const EngineError& m) {
+                EXPECT_EQ(m.message(), e.message());
+            }
         }
         return;
     }
@@ -145,6 +152,7 @@ TEST_P(GetExif, Table)
     for (const auto& [k, v] : c.expected)
         EXPECT_EQ(r.value(k).toStdString(), v.toStdString()) << "key " << k.toStdString() << "\n"
                                                               << show(r);
+    EXPECT_EQ(Function::get_exif(read_file(path), path), r) << "from the bytes in memory";
 }
 
 // Exposure time: the number text when 1 or more, else the printable text.

@@ -4,8 +4,9 @@
 #include "engine/engine_error.h"
 #include "engine/text_font.h"
 
-#include <QFile>
 #include <QColorSpace>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <unistd.h>
@@ -62,6 +63,19 @@ TEST_F(ImageBorde, DefaultStylePlacesPhotoLogoAndLines)
     EXPECT_LE(ink.top(), int(l.logo_top()) + l.f / 2);
     EXPECT_NEAR(ink.bottom(), l.logo_bottom() - 1, 2.0);
     EXPECT_NEAR((ink.left() + ink.right()) / 2.0, l.xc, 3.0);
+}
+
+TEST_F(ImageBorde, ReadsItsDataFromTheDataFolderNotTheWorkingFolder)
+{
+    // The working folder is the build folder, whose real table knows
+    // "Canon"; this data folder's table does not, so its blue fallback logo
+    // shows, and its own "TestMake" logo is red.
+    ASSERT_NE(QDir::current().canonicalPath(), QDir(dir_.path()).canonicalPath());
+    ASSERT_TRUE(QFile::exists(QStringLiteral("settings.json")));
+    const QString src = photo(QStringLiteral("a.jpg"), 3000, 2000);
+    const BorderLayout l = layout_for(3000, 2000);
+    EXPECT_TRUE(near(QImage(render(src, record(QStringLiteral("Canon")))).pixel(centre(l)), kFallbackLogo));
+    EXPECT_TRUE(near(QImage(render(src, record())).pixel(centre(l)), kMakeLogo));
 }
 
 TEST_F(ImageBorde, MiddleMovesLinesAwayFromTheLogoCentre)
@@ -374,8 +388,9 @@ TEST_P(ImageBordeFailure, ThrowsAndLeavesTheTargetAlone)
     const bool existed = QFile::exists(out);
     const QByteArray before = existed ? qm_fixture::read_file(out) : QByteArray();
     const QByteArray source_before = QFile::exists(src) ? qm_fixture::read_file(src) : QByteArray();
-    EXPECT_THROW(image_borde(src, r, 80, font_, 99, QStringLiteral("#000000"), 99, 0, out, 99, 99, style, 0),
-                 EngineError);
+    EXPECT_THROW(
+        image_borde(data(), src, r, 80, font_, 99, QStringLiteral("#000000"), 99, 0, out, 99, 99, style, 0),
+        EngineError);
     EXPECT_EQ(QFile::exists(out), existed);
     if (existed)
         EXPECT_EQ(qm_fixture::read_file(out), before);
@@ -470,7 +485,7 @@ TEST_F(ImageBorde, FontFailuresAndMessagesNameTheFile)
 {
     const QString src = photo(QStringLiteral("a.jpg"), 600, 400);
     try {
-        image_borde(src, record(), 80, path(QStringLiteral("none.ttf")), 99, QStringLiteral("#000000"), 99, 0,
+        image_borde(data(), src, record(), 80, path(QStringLiteral("none.ttf")), 99, QStringLiteral("#000000"), 99, 0,
                     path(QStringLiteral("o.jpg")), 99, 99, QStringLiteral("默认"), 0);
         FAIL() << "no error";
     } catch (const EngineError& e) {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,34 +28,32 @@ const char* kDefaultLine
 
 std::string u8(const QString& s) { return s.toStdString(); }
 
-// Runs a test inside a fresh temporary working folder and restores the
-// earlier working folder afterwards.
+QByteArray file_bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs a test with a fresh temporary data folder, which is not the working
+// folder.
 class InTempFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        previous_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir_.path()));
-    }
-    void TearDown() override { QDir::setCurrent(previous_); }
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
-    static void write_config(const QByteArray& bytes)
+    Function::DataRoot data() const { return Function::DataRoot(dir_.path()); }
+    QString config_path() const { return QDir(dir_.path()).filePath(QStringLiteral("Config.ini")); }
+
+    void write_config(const QByteArray& bytes) const
     {
         // Removed first: rewriting a file in place can force a slow flush.
-        QFile::remove(QStringLiteral("Config.ini"));
-        QFile f(QStringLiteral("Config.ini"));
+        QFile::remove(config_path());
+        QFile f(config_path());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(f.write(bytes), bytes.size());
     }
-    static QByteArray read_config()
-    {
-        QFile f(QStringLiteral("Config.ini"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray read_config() const { return file_bytes(config_path()); }
 
     QTemporaryDir dir_;
-    QString previous_;
 };
 
 void expect_defaults(const LastConfig& c)
@@ -311,13 +310,13 @@ TEST(MakeConfig, DirectoryPartsOfTheThreePaths)
 
 TEST_F(InTempFolder, NoConfigFileGivesTheDefaults)
 {
-    ASSERT_FALSE(QFile::exists(QStringLiteral("Config.ini")));
-    expect_defaults(Function::load_config());
+    ASSERT_FALSE(QFile::exists(config_path()));
+    expect_defaults(Function::load_config(data()));
 }
 
 TEST_F(InTempFolder, ConfigWritesOneUtf8LineAndLoadConfigReadsItBack)
 {
-    Function::config("/home/me/照片/a.jpg", 95, "/usr/share/fonts/f.ttf", 110, "#ff0000",
+    Function::config(data(), "/home/me/照片/a.jpg", 95, "/usr/share/fonts/f.ttf", 110, "#ff0000",
                      "/home/me/out/b.jpg");
     const QByteArray bytes = read_config();
     EXPECT_EQ(bytes.toStdString(),
@@ -327,7 +326,7 @@ TEST_F(InTempFolder, ConfigWritesOneUtf8LineAndLoadConfigReadsItBack)
     EXPECT_FALSE(bytes.endsWith('\n'));
     EXPECT_FALSE(bytes.contains('\n'));
 
-    const LastConfig c = Function::load_config();
+    const LastConfig c = Function::load_config(data());
     EXPECT_TRUE(c.complete());
     EXPECT_EQ(c.path(), QStringLiteral("/home/me/照片"));
     EXPECT_EQ(c.quality(), 95);
@@ -347,15 +346,15 @@ class ConfigRoundTrip : public InTempFolder, public ::testing::WithParamInterfac
 TEST_P(ConfigRoundTrip, LoadGivesWhatConfigWrote)
 {
     const RoundTripCase& c = GetParam();
-    Function::config(c.photo, 1, c.font, -3, "#123456", c.out);
-    const LastConfig loaded = Function::load_config();
+    Function::config(data(), c.photo, 1, c.font, -3, "#123456", c.out);
+    const LastConfig loaded = Function::load_config(data());
     EXPECT_EQ(loaded.raw, Function::make_config(c.photo, 1, c.font, -3, "#123456", c.out));
     EXPECT_EQ(loaded.font_file(), c.font);
     EXPECT_EQ(loaded.quality(), 1);
     EXPECT_EQ(loaded.fontsize(), -3);
     // Writing again replaces the file.
-    Function::config("/x/y.jpg", 80, "f", 99, "#000000", "/z/w.jpg");
-    EXPECT_EQ(Function::load_config().path(), QStringLiteral("/x"));
+    Function::config(data(), "/x/y.jpg", 80, "f", 99, "#000000", "/z/w.jpg");
+    EXPECT_EQ(Function::load_config(data()).path(), QStringLiteral("/x"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -379,7 +378,7 @@ class MalformedConfigFile : public InTempFolder, public ::testing::WithParamInte
 TEST_P(MalformedConfigFile, GivesTheDefaults)
 {
     write_config(GetParam().bytes);
-    expect_defaults(Function::load_config());
+    expect_defaults(Function::load_config(data()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -397,25 +396,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InTempFolder, EveryTruncationOfAValidFileGivesTheDefaults)
 {
-    Function::config("/p/a.jpg", 70, "/f/x.ttf", 90, "#abcdef", "/o/b.jpg");
+    Function::config(data(), "/p/a.jpg", 70, "/f/x.ttf", 90, "#abcdef", "/o/b.jpg");
     const QByteArray full = read_config();
-    const LastConfig saved = Function::load_config();
+    const LastConfig saved = Function::load_config(data());
     ASSERT_EQ(saved.quality(), 70);
     // A cut inside a multi-byte character is invalid UTF-8; any other cut
     // leaves an incomplete mapping. Both give the defaults.
     for (qsizetype n = 0; n < full.size(); ++n) {
         write_config(full.left(n));
-        const LastConfig c = Function::load_config();
+        const LastConfig c = Function::load_config(data());
         EXPECT_EQ(c.raw, LastConfig::default_literal()) << "cut at " << n;
     }
     write_config(full);
-    EXPECT_EQ(Function::load_config().raw, saved.raw);
+    EXPECT_EQ(Function::load_config(data()).raw, saved.raw);
 }
 
 TEST_F(InTempFolder, TrailingLineBreakAndBlanksAreAccepted)
 {
     write_config(QByteArray(kDefaultLine).replace("80", "75") + "\r\n");
-    EXPECT_EQ(Function::load_config().quality(), 75);
+    EXPECT_EQ(Function::load_config(data()).quality(), 75);
 }
 
 // A file that parses but lacks keys or holds other types is returned
@@ -435,7 +434,7 @@ TEST_P(PartialConfigFile, RawUnchangedAccessorsFallBack)
 {
     const PartialCase& c = GetParam();
     write_config(QByteArray(c.text));
-    const LastConfig loaded = Function::load_config();
+    const LastConfig loaded = Function::load_config(data());
     const auto parsed = parse_literal(QString::fromUtf8(c.text));
     ASSERT_TRUE(parsed);
     EXPECT_EQ(loaded.raw, *parsed);
@@ -472,31 +471,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InTempFolder, ConfigIniThatIsAFolder)
 {
-    ASSERT_TRUE(QDir().mkdir(QStringLiteral("Config.ini")));
-    expect_defaults(Function::load_config());
+    ASSERT_TRUE(QDir().mkdir(config_path()));
+    expect_defaults(Function::load_config(data()));
     try {
-        Function::config("/a.jpg", 80, "f.ttf", 99, "#000000", "/b.jpg");
+        Function::config(data(), "/a.jpg", 80, "f.ttf", 99, "#000000", "/b.jpg");
         FAIL() << "writing over a folder should fail";
     } catch (const Function::EngineError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("Config.ini"))) << e.what();
     }
-    EXPECT_TRUE(QFileInfo(QStringLiteral("Config.ini")).isDir());
+    EXPECT_TRUE(QFileInfo(config_path()).isDir());
     // No stray temporary file is left behind.
-    EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(InTempFolder, ConfigReplacesAnEarlierFileWhole)
 {
     write_config(QByteArray(10000, 'x'));
-    Function::config("/a.jpg", 80, "f.ttf", 99, "#000000", "/b.jpg");
+    Function::config(data(), "/a.jpg", 80, "f.ttf", 99, "#000000", "/b.jpg");
     EXPECT_EQ(read_config().toStdString(),
               "{'last_config': {'path': '/', 'quality': 80, 'font_path': '', 'font_file': "
               "'f.ttf', 'fontsize': 99, 'fontcolor': '#000000', 'out_path': '/'}}");
 }
 
-TEST_F(InTempFolder, WorkingFolderIsRestoredByTheFixture)
+TEST_F(InTempFolder, TheFileLivesInTheDataFolderNotTheWorkingFolder)
 {
-    EXPECT_EQ(QDir::currentPath(), QDir(dir_.path()).canonicalPath());
+    const QString working = QDir::current().absoluteFilePath(QStringLiteral("Config.ini"));
+    ASSERT_NE(QFileInfo(working).absoluteFilePath(), QFileInfo(config_path()).absoluteFilePath());
+    const QByteArray working_before = QFile::exists(working) ? file_bytes(working) : QByteArray("<none>");
+    Function::config(data(), "/p/a.jpg", 70, "/f/x.ttf", 90, "#abcdef", "/o/b.jpg");
+    EXPECT_EQ(Function::load_config(data()).quality(), 70);
+    EXPECT_EQ(QFile::exists(working) ? file_bytes(working) : QByteArray("<none>"), working_before);
+
+    // Another data folder has its own file, or none.
+    QTemporaryDir other;
+    expect_defaults(Function::load_config(Function::DataRoot(other.path())));
 }
 
 } // namespace

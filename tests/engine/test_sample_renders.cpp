@@ -67,8 +67,8 @@ TEST(SampleRenders, EveryPhotoFramesOrFailsCleanly)
         for (const char* style : {"默认", "Mi徕卡"}) {
             const QString target = out.filePath(name + QString::fromUtf8(style) + QStringLiteral(".jpg"));
             try {
-                image_borde(src, r, 80, kFixedFontPath, 99, QStringLiteral("#000000"), 99, 0, target, 99, 99,
-                            QString::fromUtf8(style), 0);
+                image_borde(DataRoot::working_folder(), src, r, 80, kFixedFontPath, 99, QStringLiteral("#000000"),
+                            99, 0, target, 99, 99, QString::fromUtf8(style), 0);
                 const QImage img(target);
                 EXPECT_FALSE(img.isNull()) << name.toStdString();
                 const QSize raw = JpegReader(src).size();

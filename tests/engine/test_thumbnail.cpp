@@ -42,6 +42,19 @@ bool reddish(QRgb p)
     return qRed(p) > 150 && qGreen(p) < 80;
 }
 
+// The thumbnail of `src`, made from the file; the one made from its bytes
+// in memory must be the same image.
+QImage thumbnail_of(const QString& src, const QTemporaryDir& dir)
+{
+    const QString png = dir.filePath(QStringLiteral("t.png"));
+    make_thumbnail(src, png);
+    const QImage from_file(png);
+    const QString from_bytes_png = dir.filePath(QStringLiteral("b.png"));
+    make_thumbnail(qm_fixture::read_file(src), src, from_bytes_png);
+    EXPECT_EQ(QImage(from_bytes_png), from_file);
+    return from_file;
+}
+
 } // namespace
 
 TEST(Thumbnail, DivisorByShapeAndWidth)
@@ -57,9 +70,7 @@ TEST(Thumbnail, DivisorByShapeAndWidth)
                          Case{2100, 3000, QSize(105, 150)}, Case{300, 300, QSize(20, 20)}}) {
         const QString src = qm_fixture::write_file(dir.path(), QStringLiteral("s.jpg"),
                                                    qm_fixture::encode_jpeg(quadrants(c.w, c.h)));
-        const QString png = dir.filePath(QStringLiteral("t.png"));
-        make_thumbnail(src, png);
-        const QImage t(png);
+        const QImage t = thumbnail_of(src, dir);
         EXPECT_EQ(t.size(), c.out) << c.w << "x" << c.h;
         EXPECT_TRUE(reddish(t.pixel(2, 2)));
         EXPECT_FALSE(reddish(t.pixel(t.width() - 3, t.height() - 3)));
@@ -74,9 +85,7 @@ TEST(Thumbnail, ShowsThePhotoUpright)
         qm_fixture::make_jpeg_with_exif(quadrants(900, 600), [](Exiv2::ExifData& e) {
             qm_fixture::set_ushort(e, "Exif.Image.Orientation", 6);
         }));
-    const QString png = dir.filePath(QStringLiteral("t.png"));
-    make_thumbnail(src, png);
-    const QImage t(png);
+    const QImage t = thumbnail_of(src, dir);
     ASSERT_EQ(t.size(), QSize(85, 128));
     // A quarter turn clockwise puts the red corner at the top right.
     EXPECT_TRUE(reddish(t.pixel(t.width() - 5, 5)));
@@ -91,5 +100,15 @@ TEST(Thumbnail, BadSourceFails)
     QTemporaryDir dir;
     const QString junk = qm_fixture::write_file(dir.path(), QStringLiteral("j.jpg"), QByteArray(100, 'x'));
     EXPECT_THROW(make_thumbnail(junk, dir.filePath(QStringLiteral("t.png"))), EngineError);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("t.png"))));
+    // From memory, the message names the file the bytes came from.
+    for (const QByteArray& bytes : {QByteArray(100, 'x'), QByteArray()}) {
+        try {
+            make_thumbnail(bytes, junk, dir.filePath(QStringLiteral("t.png")));
+            ADD_FAILURE() << "no error for " << bytes.size() << " bytes";
+        } catch (const EngineError& e) {
+            EXPECT_TRUE(e.message().startsWith(junk)) << e.what();
+        }
+    }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("t.png"))));
 }

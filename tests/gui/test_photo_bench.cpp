@@ -63,9 +63,9 @@ TEST_F(PhotoBench, SliderStepAgainstEnginePreview)
     for (int i = 0; i <= kSteps; ++i) {
         QElapsedTimer t;
         t.start();
-        Function::image_borde(photo, record, 50, fixed_font(), 99 + i % 2, QStringLiteral("#000000"), 99, 0,
-                              PhotoPage::kPreviewFile, 99, 99, QStringLiteral("默认"), 0,
-                              QPointF(10.0, 10.0));
+        Function::image_borde(page->data_root, photo, record, 50, fixed_font(), 99 + i % 2,
+                              QStringLiteral("#000000"), 99, 0, PhotoPage::kPreviewFile, 99, 99,
+                              QStringLiteral("默认"), 0, QPointF(10.0, 10.0));
         Function::make_thumbnail(PhotoPage::kPreviewFile, PhotoPage::kPreviewThumbnailFile);
         if (i > 0) // the first warms the caches
             engine_ms.push_back(double(t.nsecsElapsed()) / 1e6);

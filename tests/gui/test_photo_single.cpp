@@ -405,7 +405,7 @@ TEST_F(SaveTest, FailingSaveKeepsTheConfigurationAndSaysSo)
     const QString err = QString::fromStdString(testing::internal::GetCapturedStderr()).trimmed();
 
     // Config.ini is written before the render fails.
-    const Function::LastConfig stored = Function::load_config();
+    const Function::LastConfig stored = Function::load_config(page->data_root);
     EXPECT_EQ(stored.path(), path("photos"));
     EXPECT_EQ(stored.out_path(), dir.path());
     EXPECT_FALSE(QFile::exists(output));

@@ -88,7 +88,7 @@ Pycombobox* PhotoPage::page_combobox(const QStringList& items) const
 
 void PhotoPage::create_controls()
 {
-    config = Function::load_config();
+    config = Function::load_config(data_root);
     const Themes& t = *window->themes;
 
     change_button = page_button(QStringLiteral("选择文件"));

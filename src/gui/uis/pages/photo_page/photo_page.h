@@ -46,6 +46,9 @@ public:
     // Answers the page's questions; tests put scripted answers here.
     std::unique_ptr<PhotoDialogs> dialogs;
 
+    // settings.json, the logos, the fixed font and Config.ini: the
+    // working folder.
+    Function::DataRoot data_root;
     // Read once, when the controls are created.
     Function::LastConfig config;
 
@@ -103,7 +106,8 @@ public:
     void page_choose_btn();
     void page_show();
     void Single_file(const QString& file);
-    void show_image(const QString& file);
+    // `bytes`, when given, is the file already read.
+    void show_image(const QString& file, const QByteArray& bytes = {});
     void clear_widget(QLayout* layout);
     Function::PhotoRecord new_exif(const Function::PhotoRecord& exif_dict) const;
     void single_button();

@@ -87,7 +87,7 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
             } catch (const std::exception&) {
                 exif_dict = Function::PhotoRecord::empty();
             }
-            Function::image_borde(file, exif_dict, s.quality, s.font, s.fontsize, s.fontcolor,
+            Function::image_borde(data_root, file, exif_dict, s.quality, s.font, s.fontsize, s.fontcolor,
                                   s.logo_size, s.middle, plan.outputs.at(k - 1), s.bottom_blank,
                                   s.horizontal_blank, s.style, 0);
         } catch (const std::exception& error) {

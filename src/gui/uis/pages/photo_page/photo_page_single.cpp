@@ -6,6 +6,7 @@
 #include "engine/exif_record.h"
 #include "engine/image_borde.h"
 #include "engine/last_config.h"
+#include "engine/photo_file.h"
 #include "engine/thumbnail.h"
 #include "gui/core/functions.h"
 #include "gui/core/json_themes.h"
@@ -44,8 +45,10 @@ void PhotoPage::show()
 {
     Ui_MainPages* pages = window->ui->load_pages.get();
     const QString file = file_label()->text();
+    // Read once for the record and the thumbnail.
+    const QByteArray bytes = Function::read_photo_file(file);
     try {
-        exif_dict = Function::get_exif(file);
+        exif_dict = bytes.isEmpty() ? Function::get_exif(file) : Function::get_exif(bytes, file);
     } catch (const std::exception&) {
         exif_dict = Function::PhotoRecord::empty();
     }
@@ -74,14 +77,17 @@ void PhotoPage::show()
     if (batch_save_button_ && pages->button_layout->indexOf(batch_save_button_) >= 0)
         clear_widget(pages->button_layout);
 
-    show_image(file);
+    show_image(file, bytes);
     font_set();
     single_button();
 }
 
-void PhotoPage::show_image(const QString& file)
+void PhotoPage::show_image(const QString& file, const QByteArray& bytes)
 {
-    Function::make_thumbnail(file, kThumbnailFile);
+    if (bytes.isEmpty())
+        Function::make_thumbnail(file, kThumbnailFile);
+    else
+        Function::make_thumbnail(bytes, file, kThumbnailFile);
     QLabel* label = pic_label;
     QHBoxLayout* area = window->ui->load_pages->picturelayout;
     // The picture label survives the emptying of the area it is about to fill.
@@ -179,7 +185,7 @@ void PhotoPage::preview()
     }
 
     const BatchSnapshot c = read_controls();
-    Function::image_borde(file, exif_dict, 50, c.font, c.fontsize, c.fontcolor, c.logo_size,
+    Function::image_borde(data_root, file, exif_dict, 50, c.font, c.fontsize, c.fontcolor, c.logo_size,
                           c.middle, kPreviewFile, c.bottom_blank, c.horizontal_blank, c.style,
                           rotatecount, QPointF(10.0, 10.0));
     Function::make_thumbnail(kPreviewFile, kPreviewThumbnailFile);
@@ -219,8 +225,8 @@ void PhotoPage::save()
                            QStringLiteral("JPEG Files (*.JPG)"));
     if (output.isEmpty())
         return;
-    Function::config(file, c.quality, c.font, c.fontsize, c.fontcolor, output);
-    Function::image_borde(file, exif_dict, c.quality, c.font, c.fontsize, c.fontcolor, c.logo_size,
+    Function::config(data_root, file, c.quality, c.font, c.fontsize, c.fontcolor, output);
+    Function::image_borde(data_root, file, exif_dict, c.quality, c.font, c.fontsize, c.fontcolor, c.logo_size,
                           c.middle, output, c.bottom_blank, c.horizontal_blank, c.style, rotatecount);
     dialogs->information(window, QStringLiteral("提示"), QStringLiteral("处理完毕"));
 }
