@@ -109,60 +109,39 @@ void fill_margins(QImage& canvas, QRect photo)
     }
 }
 
-double lap(QElapsedTimer& t)
+// The layout, refused when the framed photo could not be held or written.
+BorderLayout checked_layout(const LayoutParams& p, QSize logo, const QString& file_path)
 {
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    t.restart();
-    return ms;
-}
-
-} // namespace
-
-void image_borde(const DataRoot& data, const QString& file_path, const PhotoRecord& exif_dict, int quality, const QString& font_file,
-                 int fontsize, const QString& fontcolor, int logo_size, int middle, const QString& outputname,
-                 int bottom_blank, int horizontal_blank, const QString& style, int rotatecount,
-                 std::optional<QPointF> dpi, RenderTimings* timings)
-{
-    QElapsedTimer all, stage;
-    all.start();
-    stage.start();
-    RenderTimings t;
-
-    const QHash<QString, QString> table = read_make_dict(data.settings());
-    const BorderStyle st = parse_style(style);
-    check_output_path(file_path, outputname);
-
-    JpegReader source(file_path);
-    ExifBlock exif(source.exif(), file_path);
-    const int orientation = exif.orientation();
-    const PixelTurn turn = PixelTurn::from_orientation(orientation).then_rotate(rotatecount);
-    const QSize photo_size = turn.apply(source.size());
-
-    const ShotDate date = ShotDate::parse(exif_dict.value(key::datetime));
-    const Chosen chosen = choose_logo_and_lines(data, table, exif_dict, st, date);
-
-    LayoutParams p;
-    p.width = photo_size.width();
-    p.height = photo_size.height();
-    p.bottom_blank = bottom_blank;
-    p.horizontal_blank = horizontal_blank;
-    p.logo_size = logo_size;
-    p.fontsize = fontsize;
-    p.style = st;
-    const BorderLayout lay = compute_layout(p, chosen.logo.size());
+    const BorderLayout lay = compute_layout(p, logo);
     if (lay.canvas.width() > kMaxJpegSide || lay.canvas.height() > kMaxJpegSide
         || int64_t(lay.canvas.width()) * lay.canvas.height() > kMaxCanvasPixels)
         throw EngineError(QStringLiteral("%1: the framed photo (%2 x %3 pixels) is too large")
                               .arg(file_path).arg(lay.canvas.width()).arg(lay.canvas.height()));
+    return lay;
+}
 
+struct Fonts {
+    QColor colour;
+    TextFont user;
+    std::optional<TextFont> fixed_f2, fixed_f3; // split layout
+};
+
+Fonts load_fonts(const DataRoot& data, const QString& font_file, const QString& fontcolor,
+                 const BorderLayout& lay, BorderStyle style)
+{
     const QColor colour = parse_colour(fontcolor);
-    const TextFont user_font = TextFont::load(font_file, lay.f);
-    std::optional<TextFont> fixed_f2, fixed_f3;
-    if (st == BorderStyle::Split) {
-        fixed_f2 = TextFont::load(data.fixed_font(), lay.f2);
-        fixed_f3 = fixed_f2->at_size(lay.f3);
+    Fonts f{colour, TextFont::load(font_file, lay.f), std::nullopt, std::nullopt};
+    if (style == BorderStyle::Split) {
+        f.fixed_f2 = TextFont::load(data.fixed_font(), lay.f2);
+        f.fixed_f3 = f.fixed_f2->at_size(lay.f3);
     }
+    return f;
+}
 
+// A white canvas with the source's pixels, turned by `turn`, in place.
+QImage compose_photo(JpegReader& source, PixelTurn turn, const BorderLayout& lay, QSize photo_size,
+                     const QString& file_path)
+{
     QImage canvas = allocate_image(lay.canvas);
     if (canvas.isNull())
         throw EngineError(QStringLiteral("%1: not enough memory for a %2 x %3 canvas")
@@ -185,45 +164,52 @@ void image_borde(const DataRoot& data, const QString& file_path, const PhotoReco
             QPainter(&canvas).drawImage(lay.photo_at, turned);
         }
     }
-    t.decode = lap(stage);
+    return canvas;
+}
 
-    QPainter painter(&canvas);
-    if (!lay.logo_scaled.isEmpty()) {
-        const QImage logo = chosen.logo.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                                .scaled(lay.logo_scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        painter.drawImage(lay.logo_at, logo);
-    }
-    t.compose = lap(stage);
+void draw_logo(QPainter& painter, const QImage& logo, const BorderLayout& lay)
+{
+    if (lay.logo_scaled.isEmpty())
+        return;
+    const QImage scaled = logo.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                              .scaled(lay.logo_scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    painter.drawImage(lay.logo_at, scaled);
+}
 
-    const Lines& l = chosen.lines;
-    if (st == BorderStyle::Default) {
-        const TextFont::Extent e1 = user_font.measure(l.first);
-        user_font.draw(painter,
-                       QPoint(int(trunc_int(lay.xc - e1.width / 2)), int(trunc_int(lay.logo_top() - middle))),
-                       l.first, colour);
-        const TextFont::Extent e2 = user_font.measure(l.second);
-        user_font.draw(painter,
-                       QPoint(int(trunc_int(lay.xc - e2.width / 2)),
-                              int(trunc_int(lay.logo_bottom() - e2.height + middle))),
-                       l.second, colour);
-    } else {
-        const QColor grey(180, 180, 180);
-        const TextFont::Extent ei = user_font.measure(l.info);
-        const int x = int(trunc_int(lay.xc - ei.width / 2));
-        const int top_y = int(trunc_int(lay.logo_top() - double(ei.height) / 4 - middle));
-        user_font.draw(painter, QPoint(x, top_y), l.info, colour);
-        const TextFont::Extent et = fixed_f2->measure(l.time);
-        const int bottom_y = int(trunc_int(lay.logo_bottom() - et.height + middle));
-        fixed_f2->draw(painter, QPoint(x, bottom_y), l.time, grey);
-        user_font.draw(painter, QPoint(lay.left_x, top_y), l.model, colour);
-        fixed_f3->draw(painter, QPoint(lay.left_x, bottom_y), l.lens, grey);
-    }
-    painter.end();
-    t.text = lap(stage);
+void draw_default_lines(QPainter& painter, const Lines& l, const Fonts& f, const BorderLayout& lay, int middle)
+{
+    const TextFont::Extent e1 = f.user.measure(l.first);
+    f.user.draw(painter, QPoint(int(trunc_int(lay.xc - e1.width / 2)), int(trunc_int(lay.logo_top() - middle))),
+                l.first, f.colour);
+    const TextFont::Extent e2 = f.user.measure(l.second);
+    f.user.draw(painter,
+                QPoint(int(trunc_int(lay.xc - e2.width / 2)),
+                       int(trunc_int(lay.logo_bottom() - e2.height + middle))),
+                l.second, f.colour);
+}
 
+void draw_split_lines(QPainter& painter, const Lines& l, const Fonts& f, const BorderLayout& lay, int middle)
+{
+    const QColor grey(180, 180, 180);
+    const TextFont::Extent ei = f.user.measure(l.info);
+    const int x = int(trunc_int(lay.xc - ei.width / 2));
+    const int top_y = int(trunc_int(lay.logo_top() - double(ei.height) / 4 - middle));
+    f.user.draw(painter, QPoint(x, top_y), l.info, f.colour);
+    const TextFont::Extent et = f.fixed_f2->measure(l.time);
+    const int bottom_y = int(trunc_int(lay.logo_bottom() - et.height + middle));
+    f.fixed_f2->draw(painter, QPoint(x, bottom_y), l.time, grey);
+    f.user.draw(painter, QPoint(lay.left_x, top_y), l.model, f.colour);
+    f.fixed_f3->draw(painter, QPoint(lay.left_x, bottom_y), l.lens, grey);
+}
+
+// The source's EXIF block (marked, and upright when the pixels were
+// turned) and colour profile go with the framed photo.
+void write_output(const QImage& canvas, const QString& outputname, ExifBlock& exif, bool turned_upright,
+                  const QByteArray& icc, int quality, std::optional<QPointF> dpi)
+{
     exif.mark_artist();
-    if (orientation != 1)
-        exif.set_upright(lay.canvas);
+    if (turned_upright)
+        exif.set_upright(canvas.size());
     JpegWriteOptions out;
     out.quality = quality;
     if (dpi) {
@@ -231,8 +217,66 @@ void image_borde(const DataRoot& data, const QString& file_path, const PhotoReco
         out.dpi_y = dpi->y();
     }
     out.exif = exif.serialize();
-    out.icc = source.icc();
+    out.icc = icc;
     write_jpeg(canvas, outputname, out);
+}
+
+double lap(QElapsedTimer& t)
+{
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    t.restart();
+    return ms;
+}
+
+} // namespace
+
+void image_borde(const DataRoot& data, const QString& file_path, const PhotoRecord& exif_dict, int quality,
+                 const QString& font_file, int fontsize, const QString& fontcolor, int logo_size, int middle,
+                 const QString& outputname, int bottom_blank, int horizontal_blank, const QString& style,
+                 int rotatecount, std::optional<QPointF> dpi, RenderTimings* timings)
+{
+    QElapsedTimer all, stage;
+    all.start();
+    stage.start();
+    RenderTimings t;
+
+    // Everything that can be refused is checked before the canvas exists.
+    const QHash<QString, QString> table = read_make_dict(data.settings());
+    const BorderStyle st = parse_style(style);
+    check_output_path(file_path, outputname);
+
+    JpegReader source(file_path);
+    ExifBlock exif(source.exif(), file_path);
+    const int orientation = exif.orientation();
+    const PixelTurn turn = PixelTurn::from_orientation(orientation).then_rotate(rotatecount);
+    const QSize photo_size = turn.apply(source.size());
+
+    const ShotDate date = ShotDate::parse(exif_dict.value(key::datetime));
+    const Chosen chosen = choose_logo_and_lines(data, table, exif_dict, st, date);
+    const BorderLayout lay = checked_layout(LayoutParams{.width = photo_size.width(),
+                                                         .height = photo_size.height(),
+                                                         .bottom_blank = bottom_blank,
+                                                         .horizontal_blank = horizontal_blank,
+                                                         .logo_size = logo_size,
+                                                         .fontsize = fontsize,
+                                                         .style = st},
+                                            chosen.logo.size(), file_path);
+    const Fonts fonts = load_fonts(data, font_file, fontcolor, lay, st);
+
+    QImage canvas = compose_photo(source, turn, lay, photo_size, file_path);
+    t.decode = lap(stage);
+
+    QPainter painter(&canvas);
+    draw_logo(painter, chosen.logo, lay);
+    t.compose = lap(stage);
+    if (st == BorderStyle::Default)
+        draw_default_lines(painter, chosen.lines, fonts, lay, middle);
+    else
+        draw_split_lines(painter, chosen.lines, fonts, lay, middle);
+    painter.end();
+    t.text = lap(stage);
+
+    write_output(canvas, outputname, exif, orientation != 1, source.icc(), quality, dpi);
     t.encode = lap(stage);
     t.total = double(all.nsecsElapsed()) / 1e6;
     if (timings)
