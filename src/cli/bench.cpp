@@ -3,6 +3,7 @@
 #include "engine/engine_error.h"
 #include "engine/exif_record.h"
 #include "engine/jpeg_codec.h"
+#include "engine/render_defaults.h"
 #include "engine/thumbnail.h"
 
 #include <QElapsedTimer>
@@ -74,16 +75,17 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
     const QString thumb = scratch.filePath(QStringLiteral("preview_thumbnail.png"));
     const PhotoRecord record = bench_record(a.source);
 
-    const int quality = a.preview ? 50 : a.quality;
-    const double dpi = a.preview ? 10.0 : 300.0;
+    const int quality = a.preview ? kPreviewQuality : a.quality;
+    const double dpi = a.preview ? kPreviewDpi : 300.0;
     std::vector<double> decode, compose, text, encode, total, floor_ms, thumb_ms, preview_ms;
     std::vector<double> total_cpu, floor_cpu, preview_cpu;
 
     for (int i = 0; i < a.repeat; ++i) {
         RenderTimings t;
         const double c0 = cpu_ms();
-        image_borde(data, a.source, record, quality, data.fixed_font(), 99, QStringLiteral("#000000"), 99, 0,
-                    out, 99, 99, QStringLiteral("默认"), 0, QPointF(dpi, dpi), &t);
+        namespace d = render_default;
+        image_borde(data, a.source, record, quality, data.fixed_font(), d::fontsize, d::fontcolor, d::logo_size,
+                    d::middle, out, d::bottom_blank, d::horizontal_blank, d::style, 0, QPointF(dpi, dpi), &t);
         decode.push_back(t.decode);
         compose.push_back(t.compose);
         text.push_back(t.text);

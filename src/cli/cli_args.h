@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/image_borde.h"
+#include "engine/render_defaults.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,16 +14,16 @@ struct ArgsError {
 
 // Defaults are the photo page's initial values.
 struct RenderArgs {
-    QString style = QStringLiteral("默认");
-    int quality = 80;
+    QString style = Function::render_default::style;
+    int quality = Function::render_default::quality;
     QString font; // the data folder's fixed font unless given
     bool font_given = false;
-    int fontsize = 99;
-    QString fontcolor = QStringLiteral("#000000");
-    int logo_size = 99;
-    int middle = 0;
-    int bottom_blank = 99;
-    int horizontal_blank = 99;
+    int fontsize = Function::render_default::fontsize;
+    QString fontcolor = Function::render_default::fontcolor;
+    int logo_size = Function::render_default::logo_size;
+    int middle = Function::render_default::middle;
+    int bottom_blank = Function::render_default::bottom_blank;
+    int horizontal_blank = Function::render_default::horizontal_blank;
     int rotate = 0;
     std::optional<double> dpi;
     QString record_json;
@@ -31,7 +32,7 @@ struct RenderArgs {
 
 struct BenchArgs {
     int repeat = 5;
-    int quality = 80;
+    int quality = Function::render_default::quality;
     bool preview = false;
     QString source;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render_defaults.h"
+
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -16,10 +18,10 @@ BorderStyle parse_style(const QString& style);
 struct LayoutParams {
     int width = 0;  // W: photo width after rotation
     int height = 0; // H
-    int bottom_blank = 99;
-    int horizontal_blank = 99;
-    int logo_size = 99;
-    int fontsize = 99;
+    int bottom_blank = render_default::bottom_blank;
+    int horizontal_blank = render_default::horizontal_blank;
+    int logo_size = render_default::logo_size;
+    int fontsize = render_default::fontsize;
     BorderStyle style = BorderStyle::Default;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/last_config.h"
 
 #include "engine/engine_error.h"
+#include "engine/render_defaults.h"
 
 #include <QChar>
 #include <QFile>
@@ -433,11 +434,11 @@ const Literal& LastConfig::default_literal()
     static const Literal d = Literal::mapping(
         {{config_key::root,
           Literal::mapping({{config_key::path, Literal::text(QStringLiteral("./"))},
-                            {config_key::quality, Literal::integer(80)},
+                            {config_key::quality, Literal::integer(render_default::quality)},
                             {config_key::font_path, Literal::text(QStringLiteral("./Source/Font"))},
                             {config_key::font_file, Literal::text(kNoFontChosen)},
-                            {config_key::fontsize, Literal::integer(99)},
-                            {config_key::fontcolor, Literal::text(QStringLiteral("#000000"))},
+                            {config_key::fontsize, Literal::integer(render_default::fontsize)},
+                            {config_key::fontcolor, Literal::text(render_default::fontcolor)},
                             {config_key::out_path, Literal::text(QStringLiteral("."))}})}});
     return d;
 }

@@ -7,6 +7,7 @@
 #include "engine/image_borde.h"
 #include "engine/jpeg_codec.h"
 #include "engine/photo_record.h"
+#include "engine/render_defaults.h"
 
 #include "exif_fixture.h"
 
@@ -43,15 +44,16 @@ inline QImage logo_image(QSize size, QColor colour)
     return img;
 }
 
+// The page's initial settings, at a quality that keeps colours near.
 struct RenderOptions {
-    QString style = QStringLiteral("默认");
+    QString style = Function::render_default::style;
     int quality = 95;
-    int fontsize = 99;
-    QString colour = QStringLiteral("#000000");
-    int logo_size = 99;
-    int middle = 0;
-    int bottom_blank = 99;
-    int horizontal_blank = 99;
+    int fontsize = Function::render_default::fontsize;
+    QString colour = Function::render_default::fontcolor;
+    int logo_size = Function::render_default::logo_size;
+    int middle = Function::render_default::middle;
+    int bottom_blank = Function::render_default::bottom_blank;
+    int horizontal_blank = Function::render_default::horizontal_blank;
     int rotate = 0;
     std::optional<QPointF> dpi;
 };

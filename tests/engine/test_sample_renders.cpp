@@ -4,6 +4,7 @@
 #include "engine/engine_error.h"
 #include "engine/exif_record.h"
 #include "engine/image_borde.h"
+#include "engine/render_defaults.h"
 #include "engine/jpeg_codec.h"
 #include "engine/shot_date.h"
 
@@ -67,8 +68,10 @@ TEST(SampleRenders, EveryPhotoFramesOrFailsCleanly)
         for (const char* style : {"默认", "Mi徕卡"}) {
             const QString target = out.filePath(name + QString::fromUtf8(style) + QStringLiteral(".jpg"));
             try {
-                image_borde(DataRoot::working_folder(), src, r, 80, kFixedFontPath, 99, QStringLiteral("#000000"),
-                            99, 0, target, 99, 99, QString::fromUtf8(style), 0);
+                namespace d = render_default;
+                image_borde(DataRoot::working_folder(), src, r, d::quality, kFixedFontPath, d::fontsize,
+                            d::fontcolor, d::logo_size, d::middle, target, d::bottom_blank, d::horizontal_blank,
+                            QString::fromUtf8(style), 0);
                 const QImage img(target);
                 EXPECT_FALSE(img.isNull()) << name.toStdString();
                 const QSize raw = JpegReader(src).size();

@@ -9,6 +9,7 @@
 
 #include "engine/exif_record.h"
 #include "engine/image_borde.h"
+#include "engine/render_defaults.h"
 #include "engine/thumbnail.h"
 #include "gui/widgets/py_slider/py_slider.h"
 
@@ -63,9 +64,11 @@ TEST_F(PhotoBench, SliderStepAgainstEnginePreview)
     for (int i = 0; i <= kSteps; ++i) {
         QElapsedTimer t;
         t.start();
-        Function::image_borde(page->data_root, photo, record, 50, fixed_font(), 99 + i % 2,
-                              QStringLiteral("#000000"), 99, 0, PhotoPage::kPreviewFile, 99, 99,
-                              QStringLiteral("默认"), 0, QPointF(10.0, 10.0));
+        namespace d = Function::render_default;
+        Function::image_borde(page->data_root, photo, record, Function::kPreviewQuality, fixed_font(),
+                              d::fontsize + i % 2, d::fontcolor, d::logo_size, d::middle, PhotoPage::kPreviewFile,
+                              d::bottom_blank, d::horizontal_blank, d::style, 0,
+                              QPointF(Function::kPreviewDpi, Function::kPreviewDpi));
         Function::make_thumbnail(PhotoPage::kPreviewFile, PhotoPage::kPreviewThumbnailFile);
         if (i > 0) // the first warms the caches
             engine_ms.push_back(double(t.nsecsElapsed()) / 1e6);

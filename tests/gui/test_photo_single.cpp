@@ -192,7 +192,12 @@ TEST_F(SingleTest, RepeatedPicksPlaceNothingTwiceAndRunOnePreviewPerChange)
     EXPECT_EQ(widgets(pages->picturelayout), QList<QWidget*>{page->pic_label.data()});
     EXPECT_EQ(page->pic_label->pixmap().size(),
               QImage(QStringLiteral("Source/Thumbnail/preview_thumbnail.png")).size());
-    EXPECT_TRUE(QFile::exists(QStringLiteral("Source/Thumbnail/preview.jpg")));
+    // The preview is the light JPEG: 10 dots per inch in its JFIF header.
+    const QByteArray preview = qm_fixture::read_file(QStringLiteral("Source/Thumbnail/preview.jpg"));
+    ASSERT_GT(preview.size(), 18);
+    EXPECT_EQ(preview.mid(6, 5), QByteArray("JFIF\0", 5));
+    EXPECT_EQ(preview[13], 1); // dots per inch
+    EXPECT_EQ((uchar(preview[14]) << 8) | uchar(preview[15]), 10);
 }
 
 TEST_F(SingleTest, EditedFieldsReachTheRender)

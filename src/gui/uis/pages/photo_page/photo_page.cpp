@@ -4,6 +4,7 @@
 #include "gui/uis/pages/photo_page/photo_page.h"
 
 #include "engine/last_config.h"
+#include "engine/render_defaults.h"
 #include "gui/core/json_themes.h"
 #include "gui/uis/pages/photo_page/photo_choices.h"
 #include "gui/uis/pages/ui_main_pages.h"
@@ -127,6 +128,7 @@ void PhotoPage::create_controls()
     name_label = page_label(QStringLiteral("保存方式"));
     name_box = page_combobox(photo_choices::name_items());
 
+    namespace initial = Function::render_default;
     // value, minimum, maximum
     auto setup = [](PySlider* slider, int value, int minimum, int maximum) {
         slider->setValue(value);
@@ -138,26 +140,26 @@ void PhotoPage::create_controls()
     logo_slider = page_slider();
     logo_slider->setMinimumWidth(100);
     logo_slider->setMaximumWidth(200);
-    setup(logo_slider, 99, 49, 149);
+    setup(logo_slider, initial::logo_size, 49, 149);
     logo_label2 = page_label(QString::number(logo_slider->value() + 1));
 
     middle_label = page_label(QStringLiteral("行间距大小"));
     middle_slider = page_slider();
     middle_slider->setMinimumWidth(100);
     middle_slider->setMaximumWidth(200);
-    setup(middle_slider, 0, -200, 200);
+    setup(middle_slider, initial::middle, -200, 200);
     middle_label2 = page_label(QString::number(middle_slider->value()));
 
     bottom_blank_label = page_label(QStringLiteral("底部边框"));
     bottom_blank_slider = page_slider();
     bottom_blank_slider->setMinimumWidth(100);
-    setup(bottom_blank_slider, 99, 69, 149);
+    setup(bottom_blank_slider, initial::bottom_blank, 69, 149);
     bottom_blank_label2 = page_label(QString::number(bottom_blank_slider->value() + 1));
 
     horizontal_blank_label = page_label(QStringLiteral("水平偏移"));
     horizontal_blank_slider = page_slider();
     horizontal_blank_slider->setMinimumWidth(100);
-    setup(horizontal_blank_slider, 99, 69, 119);
+    setup(horizontal_blank_slider, initial::horizontal_blank, 69, 119);
     horizontal_blank_label2 = page_label(QString::number(horizontal_blank_slider->value() + 1));
 
     style_label = page_label(QStringLiteral("空白样式"));

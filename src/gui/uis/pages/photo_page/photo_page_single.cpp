@@ -7,6 +7,7 @@
 #include "engine/image_borde.h"
 #include "engine/last_config.h"
 #include "engine/photo_file.h"
+#include "engine/render_defaults.h"
 #include "engine/thumbnail.h"
 #include "gui/core/functions.h"
 #include "gui/core/json_themes.h"
@@ -185,9 +186,10 @@ void PhotoPage::preview()
     }
 
     const BatchSnapshot c = read_controls();
-    Function::image_borde(data_root, file, exif_dict, 50, c.font, c.fontsize, c.fontcolor, c.logo_size,
-                          c.middle, kPreviewFile, c.bottom_blank, c.horizontal_blank, c.style,
-                          rotatecount, QPointF(10.0, 10.0));
+    Function::image_borde(data_root, file, exif_dict, Function::kPreviewQuality, c.font, c.fontsize,
+                          c.fontcolor, c.logo_size, c.middle, kPreviewFile, c.bottom_blank,
+                          c.horizontal_blank, c.style, rotatecount,
+                          QPointF(Function::kPreviewDpi, Function::kPreviewDpi));
     Function::make_thumbnail(kPreviewFile, kPreviewThumbnailFile);
 
     auto* label = new QLabel();

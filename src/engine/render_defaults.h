@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace Function {
+
+// The render settings a fresh photo page starts with; the command line's
+// defaults too.
+namespace render_default {
+inline constexpr int quality = 80;
+inline constexpr int fontsize = 99;
+inline constexpr int logo_size = 99;
+inline constexpr int middle = 0;
+inline constexpr int bottom_blank = 99;
+inline constexpr int horizontal_blank = 99;
+inline const QString fontcolor = QStringLiteral("#000000");
+inline const QString style = QStringLiteral("默认");
+} // namespace render_default
+
+// The live preview: a quick, light JPEG, only ever shown shrunk.
+inline constexpr int kPreviewQuality = 50;
+inline constexpr double kPreviewDpi = 10.0;
+
+} // namespace Function
