@@ -8,39 +8,21 @@
 // with a short upright bar in one accent colour at its left. Output is
 // byte-for-byte repeatable so regenerating does not churn git.
 //
-// Why every logo is kLogoHeight = 700 px high
-// -------------------------------------------
-// The renderer scales a logo of height h by s = 0.58*W*H/21e6 (default style)
-// or 0.6*s (split style), after logo_size 99 %: lh = h*99//100. Text sizes:
-// F = (120*W/6000*99)//100, F2 = (100*W/6000*99)//100; a line is ~1.15 em
-// from its ascent line to its lowest pixel. With L = lh*s:
-//   default needs  L      >= 2*1.15*F + gap           (both lines inside L)
-//                  L      <= 0.2*H - 0.024*W  (strip; landscape, 0.16*H portrait)
-//   split needs    0.6*L  >= 0.75*1.15*F + 1.15*F2    (info over time line)
-//                  0.6*L/2 + 0.29*F <= strip/2, strip = 0.16*H - 0.024*W
-// Since L grows with W*H and F with W alone, the lower bounds bite at 12 MP,
-// the upper ones at 45 MP:
-//   h   | 12 MP 4256x2832: default gap | split gap | 45 MP 8256x5504: default
-//       |                              |           | margin above/below L
-//   680 |  0.37 F                      | -0.22 F   |  29 px
-//   700 |  0.45 F                      | -0.17 F   |  16 px (8192x5464: 20)
-//   740 |  0.60 F                      | -0.08 F   |  -8 px (lines over photo)
-//   800 |  0.84 F                      | +0.06 F   | -46 px (logo over photo)
-//   (12 MP 4000x3000 split gap at 700: -0.08 F; portrait sizes have room.)
-// No single height clears both bounds: the split style would want h >= ~775
-// at 12 MP 3:2, the default style must stay <= ~726 at 45 MP. 700 keeps the
-// default style (the main one) clean everywhere from 12 to 45 MP and keeps
-// every line off the photo in both styles; the price is that, at ~12 MP
-// landscape in the split style, the two right-hand line boxes overlap by
-// about 0.1-0.2 F; the glyphs themselves still clear each other, narrowly,
-// because a font's ascent line sits well above its digits (Noto: 0.41 em).
+// Every picture is cut to its ink plus kMargin: the renderer centres the
+// picture on the strip's centre line, so padding would only shrink and shift
+// the visible wordmark.
 //
-// Width: in the split style on a 45 MP portrait (5504x8256) the info line
-// "f/2.8  1/200  ISO100  35mm" (~12.3 F, F = 108) must fit, centred, between
-// the logo's right edge and the canvas edge: 0.4555*CW - 0.745*w >= 12.3 F
-// + F of air gives w <= ~1540. Wordmarks therefore stay within kMaxWidth =
-// 1500 px (~2.1 x height): long names get a smaller cap height, then a mild
-// horizontal condensing.
+// Every wordmark has the same cap height, kCap, and none is condensed, so at
+// one photo size all makers' names come out alike in size and stroke weight;
+// long names are simply wider. kCap is as large as the widest name allows:
+// the renderer scales a logo by s = 0.58*W*H/21e6 after logo_size 99 %, and
+// by 0.6*s in the split style, where the exposure line (~12.3 F, F =
+// 0.0198*W) is centred between the logo's right edge and the canvas edge.
+// On a 45 MP portrait (5504 x 8256, F = 108) that leaves room for a logo of
+// about 1530 px with half an F of air; "OM System" and "Hasselblad" at
+// kCap = 185 are ~1470 px. The default style there (second line ~25.6 F)
+// takes logos up to ~1750 px. A larger cap would look better on 12 MP
+// photos, where s is small, and crowd the exposure line on 45 MP ones.
 
 #include <climits>
 #include <QColor>
@@ -68,14 +50,15 @@
 
 namespace {
 
-constexpr int kLogoHeight = 700;
-constexpr int kMaxWidth = 1500;
-
-// Cap height of a short name; long names may go down to kMinCap, then condense.
-constexpr double kCap = 270.0;
-constexpr double kMinCap = 230.0;
-constexpr double kMinCondense = 0.78;
+// Cap height of every wordmark, in pixels of the picture.
+constexpr double kCap = 185.0;
 constexpr double kTracking = 0.02;  // extra letter spacing, in cap heights
+constexpr double kBarWidth = 0.20;  // accent bar, in cap heights
+constexpr double kBarGap = 0.25;
+// Transparent rows and columns around the ink: room for antialiasing.
+constexpr int kMargin = 2;
+// Outer diameter of the fallback's aperture ring, in cap heights.
+constexpr double kApertureSize = 1.25;
 
 const QColor kInk(0x1a, 0x1a, 0x1a);
 const QColor kNeutral(0x5a, 0x5a, 0x5a);
@@ -123,6 +106,25 @@ QMap<QString, Mark> knownMarks()
         {"Bushnell", {"Bushnell", QColor("#b3261e")}},
         {"Trust", {"Trust", QColor("#2f6fb5")}},
         {"Reconyx", {"Reconyx", QColor("#3f6e3a")}},
+        {"Minolta", {"Minolta", QColor("#1f4e9c")}},
+        {"HP", {"HP", QColor("#1b7bc4")}},
+        {"Epson", {"Epson", QColor("#1f3f8f")}},
+        {"Sanyo", {"Sanyo", QColor("#c0262d")}},
+        {"Kyocera", {"Kyocera", QColor("#d24b2a")}},
+        {"Polaroid", {"Polaroid", QColor("#e0a000")}},
+        {"Agfa", {"Agfa", QColor("#c0262d")}},
+        {"Nokia", {"Nokia", QColor("#1f4aa8")}},
+        {"Microsoft", {"Microsoft", QColor("#2f8ad8")}},
+        {"BlackBerry", {"BlackBerry", QColor("#5a5a5a")}},
+        {"HTC", {"HTC", QColor("#5a9a2a")}},
+        {"Realme", {"Realme", QColor("#e0b000")}},
+        {"Meizu", {"Meizu", QColor("#2f8ad8")}},
+        {"ZTE", {"ZTE", QColor("#1f6fd0")}},
+        {"Lenovo", {"Lenovo", QColor("#e0242b")}},
+        {"Asus", {"Asus", QColor("#1f4e9c")}},
+        {"Sharp", {"Sharp", QColor("#c0262d")}},
+        {"Nothing", {"Nothing", QColor("#c0262d")}},
+        {"Insta360", {"Insta360", QColor("#e0a000")}},
     };
 }
 
@@ -150,53 +152,30 @@ QPainterPath textPath(const QRawFont& font, const QString& text, double spacing)
     return path;
 }
 
-// Bar and wordmark, laid out in pixels of the final picture: the cap zone
-// of the letters is centred vertically, the bar spans it.
-void drawWordmark(QPainter& p, const QRawFont& font, const Mark& mark)
+// Bar and wordmark with the baseline at y = 0, in pixels of the picture:
+// the bar spans the cap zone.
+QPainterPath wordmarkPath(const QRawFont& font, const QString& text, QPainterPath& bar)
 {
     const double capEm = font.capHeight();  // in font pixels at the loaded size
-    const double barW = 0.22 * kCap;
-    const double barGap = 0.30 * kCap;
-    const double room = kMaxWidth - 4 - barW - barGap;
+    const double k = kCap / capEm;
+    const double barW = kBarWidth * kCap;
 
-    auto inkWidth = [&](double cap, double condense) {
-        const double k = cap / capEm;
-        const QPainterPath path = textPath(font, mark.text, kTracking * capEm);
-        return path.boundingRect().width() * k * condense;
-    };
-
-    double cap = kCap;
-    double condense = 1.0;
-    if (inkWidth(cap, 1.0) > room)
-        cap = std::max(kMinCap, cap * room / inkWidth(cap, 1.0));
-    if (inkWidth(cap, 1.0) > room)
-        condense = std::max(kMinCondense, room / inkWidth(cap, 1.0));
-    if (inkWidth(cap, condense) > room)
-        fail(QString("\"%1\" does not fit in %2 px").arg(mark.text).arg(kMaxWidth));
-
-    const double k = cap / capEm;
-    const double baseline = kLogoHeight / 2.0 + cap / 2.0;
-    // The bar keeps the full cap height so every maker's bar looks the same.
-    const double barTop = kLogoHeight / 2.0 - kCap / 2.0;
-
-    QPainterPath word = textPath(font, mark.text, kTracking * capEm);
+    QPainterPath word = textPath(font, text, kTracking * capEm);
     const QRectF ink = word.boundingRect();
     QTransform t;
-    t.translate(2 + barW + barGap - ink.left() * k * condense, baseline);
-    t.scale(k * condense, k);
+    t.translate(barW + kBarGap * kCap - ink.left() * k, 0);
+    t.scale(k, k);
     word = t.map(word);
 
-    QPainterPath bar;
-    bar.addRoundedRect(QRectF(2, barTop, barW, kCap), barW * 0.18, barW * 0.18);
-    p.fillPath(bar, mark.accent);
-    p.fillPath(word, kInk);
+    bar = QPainterPath();
+    bar.addRoundedRect(QRectF(0, -kCap, barW, kCap), barW * 0.18, barW * 0.18);
+    return word;
 }
 
-// Fallback: a six-blade aperture inside a ring, no maker name.
-void drawAperture(QPainter& p)
+// Fallback: a six-blade aperture inside a ring, no maker name, centred on c.
+void drawAperture(QPainter& p, QPointF c)
 {
-    const QPointF c(kLogoHeight / 2.0, kLogoHeight / 2.0);
-    const double r = 0.62 * kCap * 1.25;  // outer radius: ring about 1.5 cap heights
+    const double r = kApertureSize * kCap / 2;  // outer radius
     const double ring = 0.15 * r;
     const double inner = r - ring;
     const double hole = 0.40 * inner;  // radius of the hexagonal opening
@@ -238,38 +217,42 @@ void drawAperture(QPainter& p)
     p.fillPath(ringPath, kNeutral);
 }
 
-// Crop fully transparent columns at both sides; the height stays.
-QImage trimSides(const QImage& img)
+// A transparent picture just holding `ink` (in the drawing's coordinates)
+// and kMargin around it; returns the offset to draw at.
+QImage canvasFor(const QRectF& ink, QPointF& offset)
 {
-    int left = img.width(), right = -1;
-    for (int y = 0; y < img.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            if (qAlpha(row[x]) != 0) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-        }
-    }
-    if (right < left)
-        fail("empty logo");
-    return img.copy(left, 0, right - left + 1, img.height());
+    const int left = int(std::floor(ink.left())), top = int(std::floor(ink.top()));
+    const int right = int(std::ceil(ink.right())), bottom = int(std::ceil(ink.bottom()));
+    offset = QPointF(kMargin - left, kMargin - top);
+    QImage img(right - left + 2 * kMargin, bottom - top + 2 * kMargin, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    return img;
 }
 
 QImage render(const QRawFont& font, const QString& base, const QMap<QString, Mark>& marks)
 {
-    QImage img(kMaxWidth, kLogoHeight, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    {
+    QImage img;
+    QPointF at;
+    if (base == "Koadk") {
+        const double r = kApertureSize * kCap / 2;
+        img = canvasFor(QRectF(-r, -r, 2 * r, 2 * r), at);
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(Qt::NoPen);
-        if (base == "Koadk")
-            drawAperture(p);
-        else
-            drawWordmark(p, font, marks.value(base, Mark{base, kNeutral}));
+        drawAperture(p, at);
+    } else {
+        const Mark mark = marks.value(base, Mark{base, kNeutral});
+        QPainterPath bar;
+        const QPainterPath word = wordmarkPath(font, mark.text, bar);
+        img = canvasFor(word.boundingRect().united(bar.boundingRect()), at);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.translate(at);
+        p.fillPath(bar, mark.accent);
+        p.fillPath(word, kInk);
     }
-    QImage out = trimSides(img).convertToFormat(QImage::Format_ARGB32);
+    QImage out = img.convertToFormat(QImage::Format_ARGB32);
     // Fully transparent pixels carry white: a resampler that ignores alpha
     // then bleeds white, not black, into the edges, which the white strip hides.
     for (int y = 0; y < out.height(); ++y) {
