@@ -11,6 +11,7 @@
 #include "engine/py_math.h"
 #include "engine/shot_date.h"
 #include "engine/text_font.h"
+#include "engine/text_rows.h"
 
 #include <QElapsedTimer>
 #include <QImageReader>
@@ -179,27 +180,24 @@ void draw_logo(QPainter& painter, const QImage& logo, const BorderLayout& lay)
 void draw_default_lines(QPainter& painter, const Lines& l, const Fonts& f, const BorderLayout& lay, int middle)
 {
     const TextFont::Extent e1 = f.user.measure(l.first);
-    f.user.draw(painter, QPoint(int(trunc_int(lay.xc - e1.width / 2)), int(trunc_int(lay.logo_top() - middle))),
-                l.first, f.colour);
     const TextFont::Extent e2 = f.user.measure(l.second);
-    f.user.draw(painter,
-                QPoint(int(trunc_int(lay.xc - e2.width / 2)),
-                       int(trunc_int(lay.logo_bottom() - e2.height + middle))),
-                l.second, f.colour);
+    const TextRows rows = default_rows(lay, middle, e1, e2);
+    f.user.draw(painter, QPoint(int(trunc_int(lay.xc - e1.width / 2)), rows.upper), l.first, f.colour);
+    f.user.draw(painter, QPoint(int(trunc_int(lay.xc - e2.width / 2)), rows.lower), l.second, f.colour);
 }
 
 void draw_split_lines(QPainter& painter, const Lines& l, const Fonts& f, const BorderLayout& lay, int middle)
 {
     const QColor grey(180, 180, 180);
     const TextFont::Extent ei = f.user.measure(l.info);
-    const int x = int(trunc_int(lay.xc - ei.width / 2));
-    const int top_y = int(trunc_int(lay.logo_top() - double(ei.height) / 4 - middle));
-    f.user.draw(painter, QPoint(x, top_y), l.info, f.colour);
     const TextFont::Extent et = f.fixed_f2->measure(l.time);
-    const int bottom_y = int(trunc_int(lay.logo_bottom() - et.height + middle));
-    f.fixed_f2->draw(painter, QPoint(x, bottom_y), l.time, grey);
-    f.user.draw(painter, QPoint(lay.left_x, top_y), l.model, f.colour);
-    f.fixed_f3->draw(painter, QPoint(lay.left_x, bottom_y), l.lens, grey);
+    const TextRows rows
+        = split_rows(lay, middle, ei, et, f.user.measure(l.model), f.fixed_f3->measure(l.lens));
+    const int x = int(trunc_int(lay.xc - ei.width / 2));
+    f.user.draw(painter, QPoint(x, rows.upper), l.info, f.colour);
+    f.fixed_f2->draw(painter, QPoint(x, rows.lower), l.time, grey);
+    f.user.draw(painter, QPoint(lay.left_x, rows.upper), l.model, f.colour);
+    f.fixed_f3->draw(painter, QPoint(lay.left_x, rows.lower), l.lens, grey);
 }
 
 // The source's EXIF block (marked, and upright when the pixels were

@@ -62,17 +62,22 @@ TextFont::Extent TextFont::measure(const QString& text) const
     if (size_ <= 0 || text.isEmpty())
         return e;
     const Shaped s = shape(font_, text);
-    double bottom = 0;
+    double top = 0, bottom = 0;
     bool inked = false;
     for (qsizetype i = 0; i < s.glyphs.size(); ++i) {
         e.width += s.advances[i].x();
         const QRectF box = font_.boundingRect(s.glyphs[i]);
         if (!box.isEmpty()) {
+            top = inked ? std::min(top, box.top()) : box.top();
             bottom = inked ? std::max(bottom, box.bottom()) : box.bottom();
             inked = true;
         }
     }
-    e.height = inked ? ascent() + int(std::ceil(bottom - 1e-9)) : 0;
+    if (inked) {
+        e.height = ascent() + int(std::ceil(bottom - 1e-9));
+        // Negative where a glyph rises above the ascent line.
+        e.top = ascent() + int(std::floor(top + 1e-9));
+    }
     return e;
 }
 

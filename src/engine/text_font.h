@@ -23,6 +23,7 @@ public:
     struct Extent {
         double width = 0; // advance width of the whole text
         int height = 0;   // ascent line to lowest inked pixel
+        int top = 0;      // ascent line to highest inked pixel
     };
     Extent measure(const QString& text) const;
     void draw(QPainter& painter, QPoint at, const QString& text, const QColor& color) const;

@@ -88,10 +88,17 @@ TEST_F(ImageBorde, MiddleMovesLinesAwayFromTheLogoCentre)
     const QRect at30 = right_ink(QImage(render(src, record(), o)), l);
     EXPECT_NEAR(at30.top(), at0.top() - 30, 1);
     EXPECT_NEAR(at30.bottom(), at0.bottom() + 30, 1);
-    o.middle = -20;
-    const QRect at_m20 = right_ink(QImage(render(src, record(), o)), l);
-    EXPECT_NEAR(at_m20.top(), at0.top() + 20, 1);
-    EXPECT_NEAR(at_m20.bottom(), at0.bottom() - 20, 1);
+    o.middle = -5;
+    const QRect at_m5 = right_ink(QImage(render(src, record(), o)), l);
+    EXPECT_NEAR(at_m5.top(), at0.top() + 5, 1);
+    EXPECT_NEAR(at_m5.bottom(), at0.bottom() - 5, 1);
+    // Far enough in to overprint: the lines stop short of each other, still
+    // centred where they were.
+    o.middle = -200;
+    const QRect at_m200 = right_ink(QImage(render(src, record(), o)), l);
+    EXPECT_NEAR(at_m200.top() - at0.top(), at0.bottom() - at_m200.bottom(), 1);
+    EXPECT_GT(at_m200.top(), at_m5.top());
+    EXPECT_GE(at_m200.height(), 3 * l.f / 2);
 }
 
 TEST_F(ImageBorde, FallbackLogoAndFixedLinesForUnknownMakes)
