@@ -18,39 +18,51 @@ LayoutParams params(int w, int h, BorderStyle style = BorderStyle::Default)
 
 } // namespace
 
-TEST(BorderLayout, DefaultWorkedExample)
+// The worked examples: a 900 x 600 photo at 99 everywhere, a 500 x 200 logo.
+struct WorkedExample {
+    const char* name;
+    BorderStyle style;
+    double kh;
+    QSize canvas;
+    double yc, s;
+    QSize logo_scaled;
+    QPoint logo_at;
+    double xc;
+};
+
+class WorkedExamples : public ::testing::TestWithParam<WorkedExample> {};
+
+TEST_P(WorkedExamples, GiveTheRulesNumbers)
 {
-    const BorderLayout l = compute_layout(params(900, 600), QSize(500, 200));
-    EXPECT_DOUBLE_EQ(l.kh, 0.2);
-    EXPECT_EQ(l.canvas, QSize(927, 720));
+    const WorkedExample c = GetParam();
+    const BorderLayout l = compute_layout(params(900, 600, c.style), QSize(500, 200));
+    EXPECT_DOUBLE_EQ(l.kh, c.kh);
+    EXPECT_EQ(l.canvas, c.canvas);
     EXPECT_EQ(l.photo_at, QPoint(13, 21));
-    EXPECT_DOUBLE_EQ(l.yc, 670.8);
-    EXPECT_DOUBLE_EQ(l.s, 0.014914285714285715);
+    EXPECT_DOUBLE_EQ(l.yc, c.yc);
+    EXPECT_DOUBLE_EQ(l.s, c.s);
     EXPECT_EQ(l.lw, 495);
     EXPECT_EQ(l.lh, 198);
-    EXPECT_EQ(l.logo_scaled, QSize(7, 2));
-    EXPECT_EQ(l.logo_at, QPoint(82, 669));
-    EXPECT_EQ(l.f, 17);
-    EXPECT_NEAR(l.xc, 508.49, 0.005);
-}
-
-TEST(BorderLayout, SplitWorkedExample)
-{
-    const BorderLayout l = compute_layout(params(900, 600, BorderStyle::Split), QSize(500, 200));
-    EXPECT_DOUBLE_EQ(l.kh, 0.16);
-    EXPECT_EQ(l.canvas, QSize(927, 696));
-    EXPECT_EQ(l.photo_at, QPoint(13, 21));
-    EXPECT_DOUBLE_EQ(l.yc, 658.8);
-    EXPECT_DOUBLE_EQ(l.s, 0.008948571428571429);
-    EXPECT_EQ(l.logo_scaled, QSize(4, 1));
-    EXPECT_EQ(l.logo_at, QPoint(504, 657));
+    EXPECT_EQ(l.logo_scaled, c.logo_scaled);
+    EXPECT_EQ(l.logo_at, c.logo_at);
+    EXPECT_NEAR(l.xc, c.xc, 0.005);
     EXPECT_EQ(l.f, 17);
     EXPECT_EQ(l.f2, 14);
     EXPECT_EQ(l.f3, 11);
     EXPECT_EQ(l.left_x, 55);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Styles, WorkedExamples,
+    ::testing::Values(WorkedExample{"Default", BorderStyle::Default, 0.2, QSize(927, 720), 670.8,
+                                    0.014914285714285715, QSize(7, 2), QPoint(82, 669), 508.49},
+                      // xc: 504.7515 + 4.4295 + (927 - 504.7515 - 4.4295) / 2
+                      WorkedExample{"Split", BorderStyle::Split, 0.16, QSize(927, 696), 658.8,
+                                    0.008948571428571429, QSize(4, 1), QPoint(504, 657), 718.09}),
+    [](const ::testing::TestParamInfo<WorkedExample>& info) { return std::string(info.param.name); });
+
 struct CanvasCase {
+    const char* name;
     int w, h, bottom_blank;
     BorderStyle style;
     double kh;
@@ -73,14 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CanvasSize,
     ::testing::Values(
         // 100 * 1.16 is 115.99999999999999 in doubles: 115, not 116.
-        CanvasCase{50, 100, 99, BorderStyle::Default, 0.16, QSize(51, 115)},
+        CanvasCase{"PortraitTruncates", 50, 100, 99, BorderStyle::Default, 0.16, QSize(51, 115)},
         // Square photos take the landscape factor.
-        CanvasCase{600, 600, 99, BorderStyle::Default, 0.2, QSize(618, 720)},
-        CanvasCase{900, 600, 69, BorderStyle::Default, 0.14, QSize(927, 684)},
-        CanvasCase{900, 600, 149, BorderStyle::Default, 0.3, QSize(927, 780)},
-        CanvasCase{600, 900, 99, BorderStyle::Default, 0.16, QSize(618, 1044)},
-        CanvasCase{600, 900, 99, BorderStyle::Split, 0.14, QSize(618, 1026)},
-        CanvasCase{600, 600, 99, BorderStyle::Split, 0.16, QSize(618, 696)}));
+        CanvasCase{"SquareIsLandscape", 600, 600, 99, BorderStyle::Default, 0.2, QSize(618, 720)},
+        CanvasCase{"NarrowStrip", 900, 600, 69, BorderStyle::Default, 0.14, QSize(927, 684)},
+        CanvasCase{"WideStrip", 900, 600, 149, BorderStyle::Default, 0.3, QSize(927, 780)},
+        CanvasCase{"Portrait", 600, 900, 99, BorderStyle::Default, 0.16, QSize(618, 1044)},
+        CanvasCase{"SplitPortrait", 600, 900, 99, BorderStyle::Split, 0.14, QSize(618, 1026)},
+        CanvasCase{"SplitSquare", 600, 600, 99, BorderStyle::Split, 0.16, QSize(618, 696)}),
+    [](const ::testing::TestParamInfo<CanvasCase>& info) { return std::string(info.param.name); });
 
 TEST(BorderLayout, FontSizesFromWidthAndScale)
 {

@@ -222,7 +222,8 @@ TEST(TextRows, CanonIxus430SampleReadsAsTwoLinesPerBlock)
     for (const BorderStyle style : {BorderStyle::Default, BorderStyle::Split}) {
         const QString name = style == BorderStyle::Default ? QStringLiteral("默认") : QStringLiteral("Mi徕卡");
         const QString target = out.filePath(QStringLiteral("out.jpg"));
-        image_borde(DataRoot::working_folder(), src, r, 95, kFont, 99, QStringLiteral("#000000"), 99, 0, target, 99, 99, name, 0);
+        image_borde(DataRoot::working_folder(), src, r, 95, kFont, 99, QStringLiteral("#000000"), 99, 0, target, 99,
+                    99, name, 0);
         const QImage img(target);
         ASSERT_FALSE(img.isNull());
 
