@@ -4,8 +4,10 @@ both styles and lays them out as contact sheets, to look at the logos and
 text lines side by side.
 
 Usage: scripts/logo_strips.py BUILD_DIR OUT_DIR [BASE_NAME...]
-Writes OUT_DIR/<style>_<size>.png, one row per maker. Needs python3-pil."""
+Writes OUT_DIR/<style>_<size>.png, one row per maker. Needs python3-pil.
+QM_STRIP_SIZES (e.g. "24MP,45MPportrait") picks some of the sizes."""
 import json
+import os
 import pathlib
 import subprocess
 import sys
@@ -40,7 +42,10 @@ def main():
     out.mkdir(parents=True, exist_ok=True)
     makes = makes_by_logo(build / "settings.json")
     bases = sys.argv[3:] or sorted(makes)
+    picked = [n for n in os.environ.get("QM_STRIP_SIZES", "").split(",") if n]
     for size_name, (w, h) in SIZES.items():
+        if picked and size_name not in picked:
+            continue
         src = out / f"src_{size_name}.jpg"
         if not src.exists():
             Image.new("RGB", (w, h), (70, 110, 150)).save(src, quality=80)
