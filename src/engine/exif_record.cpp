@@ -1,9 +1,11 @@
 #include "engine/exif_record.h"
 
 #include "engine/engine_error.h"
+#include "engine/exif_segment.h"
 #include "engine/exiv2_support.h"
 #include "engine/number_text.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -191,26 +193,18 @@ ParsedNumber parse_or_fail(const QString& file_path, const char* tag, const QStr
     return *number;
 }
 
-// The tags of an opened source; `what` names it in messages.
-QHash<QString, QString> tags_of(Exiv2::BasicIo::AutoPtr io, const QString& what)
+// The tags of an opened source; `what` names it in messages. Only the
+// EXIF segment is read: the file's other metadata (XMP, IPTC, comments) may
+// be any size and is not needed here.
+QHash<QString, QString> tags_of(QIODevice& in, const QString& what)
 {
-    if (io->open() != 0) {
-        const int err = errno;
-        fail(what, QStringLiteral("cannot open the file: ") + QString::fromLocal8Bit(std::strerror(err)));
-    }
-    const bool jpeg = Exiv2::isJpegType(*io, false);
-    const bool read_error = io->error() != 0;
-    io->close();
-    if (read_error)
-        fail(what, QStringLiteral("cannot read the file"));
-    if (!jpeg)
-        fail(what, QStringLiteral("not a JPEG file"));
-
-    // Reads the marker segments up to the start of the scan only; the
-    // image data is neither read nor kept in memory.
-    Exiv2::JpegImage image(io, false);
-    image.readMetadata();
-    const Exiv2::ExifData& exif = image.exifData();
+    const QByteArray tiff = read_exif_segment(in, what);
+    Exiv2::ExifData exif;
+    if (!tiff.isEmpty()
+        && Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(tiff.constData()),
+                                     uint32_t(tiff.size()))
+            == Exiv2::invalidByteOrder)
+        exif.clear();
 
     QHash<QString, QString> tags;
     for (const TagSource& t : kTags) {
@@ -284,19 +278,23 @@ QHash<QString, QString> read_exif_tags(const QString& file_path)
         // A pipe or device could block the read for ever.
         if (info.exists() && !info.isFile())
             fail(file_path, QStringLiteral("not a regular file"));
-        // A plain file reader: Exiv2's path-based factory would also take
-        // "-" as standard input and URLs as remote sources.
-        return tags_of(Exiv2::BasicIo::AutoPtr(new Exiv2::FileIo(QFile::encodeName(file_path).toStdString())),
-                       file_path);
-    }); // the image and its file are closed on every path, errors included
+        QFile file(file_path);
+        if (!file.open(QIODevice::ReadOnly))
+            fail(file_path, QStringLiteral("cannot open the file: ") + file.errorString());
+        QHash<QString, QString> tags = tags_of(file, file_path);
+        if (file.error() != QFileDevice::NoError)
+            fail(file_path, QStringLiteral("cannot read the file: ") + file.errorString());
+        return tags;
+    }); // the file is closed on every path, errors included
 }
 
 QHash<QString, QString> read_exif_tags(const QByteArray& bytes, const QString& name)
 {
     return with_exiv2_errors(name, [&] {
-        return tags_of(Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(
-                           reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()))),
-                       name);
+        QBuffer in;
+        in.setData(bytes);
+        in.open(QIODevice::ReadOnly);
+        return tags_of(in, name);
     });
 }
 

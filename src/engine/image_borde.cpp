@@ -6,6 +6,7 @@
 #include "engine/image_buffer.h"
 #include "engine/jpeg_codec.h"
 #include "engine/make_dict.h"
+#include "engine/memory_budget.h"
 #include "engine/output_path.h"
 #include "engine/pixel_turn.h"
 #include "engine/py_math.h"
@@ -139,6 +140,19 @@ Fonts load_fonts(const DataRoot& data, const QString& font_file, const QString& 
     return f;
 }
 
+// Refuses a render over the memory budget, then starts the decode: nothing
+// full-size exists before the data has given its first rows.
+void start_within_budget(const DataRoot& data, JpegReader& source, PixelTurn turn, const BorderLayout& lay,
+                         QSize photo_size, const QString& file_path)
+{
+    const int64_t budget = read_memory_budget(data.settings());
+    const bool straight = turn.is_identity() && QRect(QPoint(), lay.canvas).contains(QRect(lay.photo_at, photo_size));
+    source.set_memory_budget(budget);
+    check_memory_budget(file_path, int64_t(lay.canvas.width()) * lay.canvas.height() * 4 + source.decoder_bytes()
+                            + (straight ? 0 : int64_t(photo_size.width()) * photo_size.height() * 4), budget);
+    source.start();
+}
+
 // A white canvas with the source's pixels, turned by `turn`, in place.
 QImage compose_photo(JpegReader& source, PixelTurn turn, const BorderLayout& lay, QSize photo_size,
                      const QString& file_path)
@@ -261,6 +275,7 @@ void image_borde(const DataRoot& data, const QString& file_path, const PhotoReco
                                             chosen.logo.size(), file_path);
     const Fonts fonts = load_fonts(data, font_file, fontcolor, lay, st);
 
+    start_within_budget(data, source, turn, lay, photo_size, file_path);
     QImage canvas = compose_photo(source, turn, lay, photo_size, file_path);
     t.decode = lap(stage);
 

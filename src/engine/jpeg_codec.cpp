@@ -2,12 +2,14 @@
 
 #include "engine/engine_error.h"
 #include "engine/image_buffer.h"
+#include "engine/memory_budget.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -16,6 +18,8 @@
 
 #include <jerror.h>
 #include <jpeglib.h>
+// For the entropy decoder's hook, which the MCU count needs.
+#include <jpegint.h>
 
 namespace Function {
 
@@ -34,6 +38,7 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool saw_end; // the data ran out without an end marker
 };
 
 void on_error(j_common_ptr cinfo)
@@ -43,15 +48,62 @@ void on_error(j_common_ptr cinfo)
     std::longjmp(err->jump, 1);
 }
 
+// Counts the blocks groups (MCUs) a single-scan image has decoded, so that
+// the end of its data can be placed: libjpeg keeps that count to itself.
+struct McuWatch {
+    boolean (*decode_mcu)(j_decompress_ptr, JBLOCKROW*) = nullptr;
+    uint64_t decoded = 0;
+    uint64_t total = 0;
+};
+
+boolean counting_decode_mcu(j_decompress_ptr cinfo, JBLOCKROW* blocks)
+{
+    auto* w = static_cast<McuWatch*>(cinfo->client_data);
+    ++w->decoded;
+    return w->decode_mcu(cinfo, blocks);
+}
+
+const McuWatch* watch_of(j_common_ptr common)
+{
+    if (!common->is_decompressor || !common->client_data)
+        return nullptr;
+    return static_cast<const McuWatch*>(common->client_data);
+}
+
+// A camera switched off while writing leaves a file without its end
+// marker. The pixels are good when the data ends inside the last block
+// group: every row but that group's corner came from real data. The
+// decoder reads ahead, so the end is first seen during the last row of
+// groups; it is placed exactly when a bit is first missing.
+bool tolerable_end(j_common_ptr common, int code)
+{
+    const McuWatch* w = watch_of(common);
+    if (!w)
+        return false;
+    const auto* c = reinterpret_cast<j_decompress_ptr>(common);
+    if (code == JWRN_JPEG_EOF)
+        return c->input_iMCU_row + 1 >= c->total_iMCU_rows;
+    return reinterpret_cast<const ErrorManager*>(common->err)->saw_end && w->decoded == w->total;
+}
+
 // Warnings that mean the pixels are damaged fail the read; a camera's
-// stray bytes before a marker do not.
+// stray bytes before a marker do not, nor does a missing end marker after
+// the last block group.
 void on_message(j_common_ptr cinfo, int level)
 {
     if (level >= 0)
         return;
-    switch (cinfo->err->msg_code) {
+    const int code = cinfo->err->msg_code;
+    switch (code) {
     case JWRN_JPEG_EOF:
     case JWRN_HIT_MARKER:
+        if (tolerable_end(cinfo, code)) {
+            if (code == JWRN_JPEG_EOF)
+                reinterpret_cast<ErrorManager*>(cinfo->err)->saw_end = true;
+            break;
+        }
+        on_error(cinfo);
+        break;
     case JWRN_MUST_RESYNC:
     case JWRN_HUFF_BAD_CODE:
     case JWRN_NOT_SEQUENTIAL:
@@ -106,7 +158,13 @@ struct JpegReader::Impl {
     const uchar* data = nullptr;
     qint64 size = 0;
     bool created = false;
+    bool started = false;
     bool decoded = false;
+    int64_t budget = kDefaultMemoryBudget;
+    McuWatch watch;
+    // Rows decoded by start(), before anyone had to hold a full-size image.
+    std::vector<uchar> first_rows;
+    int first_count = 0;
 
     ~Impl()
     {
@@ -174,6 +232,38 @@ bool guarded_finish(jpeg_decompress_struct* c, ErrorManager* e)
 
 } // namespace
 
+namespace {
+
+uint64_t block_count(const jpeg_decompress_struct& c)
+{
+    uint64_t blocks = 0;
+    for (int i = 0; i < c.num_components; ++i)
+        blocks += uint64_t(c.comp_info[i].width_in_blocks) * c.comp_info[i].height_in_blocks;
+    return blocks;
+}
+
+// Huffman-coded data spends at least one bit on every block of every
+// component (its DC code, in the first scan that holds it), so a frame
+// header claiming more blocks than the data has bits is a lie, found before
+// anything of the claimed size exists. Arithmetic coding can spend less than
+// a bit on a flat block; there the memory budget and the decoder's own
+// ceiling bound the cost instead.
+void check_data_floor(const QString& path, const jpeg_decompress_struct& c)
+{
+    if (c.arith_code)
+        return;
+    const uint64_t bits = uint64_t(c.src->bytes_in_buffer) * 8;
+    if (block_count(c) > bits)
+        throw EngineError(QStringLiteral("%1: the frame header claims %2 x %3 pixels, more than its %4 bytes of "
+                                         "image data can hold")
+                              .arg(path)
+                              .arg(c.image_width)
+                              .arg(c.image_height)
+                              .arg(qulonglong(c.src->bytes_in_buffer)));
+}
+
+} // namespace
+
 JpegReader::JpegReader(const QString& path) : path_(path), d_(std::make_unique<Impl>())
 {
     Impl& d = *d_;
@@ -216,6 +306,7 @@ void JpegReader::read_header()
         throw EngineError(fail_text(path_, "not a readable JPEG", d.err.message));
     if (d.cinfo.image_width == 0 || d.cinfo.image_height == 0)
         throw EngineError(QStringLiteral("%1: not a readable JPEG: empty frame").arg(path_));
+    check_data_floor(path_, d.cinfo);
 
     for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next) {
         if (m->marker == JPEG_APP0 + 1 && m->data_length > 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0) {
@@ -262,6 +353,54 @@ QSize JpegReader::set_scale_for(QSize at_least)
     return output_size();
 }
 
+void JpegReader::set_memory_budget(int64_t bytes)
+{
+    d_->budget = bytes;
+}
+
+int64_t JpegReader::decoder_bytes() const
+{
+    const jpeg_decompress_struct& c = d_->cinfo;
+    // A file of several scans is gathered whole as coefficients (64 of
+    // 2 bytes per block) before the first row comes out; one scan streams.
+    const bool multi_scan = c.progressive_mode || c.comps_in_scan < c.num_components;
+    const int64_t coefficients = multi_scan ? int64_t(block_count(c)) * 128 : 0;
+    return coefficients + int64_t(c.output_width) * 4 * 16 * 2;
+}
+
+void JpegReader::start()
+{
+    Impl& d = *d_;
+    if (d.started)
+        return;
+    d.started = true;
+    check_memory_budget(path_, decoder_bytes(), d.budget);
+    // The decoder's own ceiling, for whatever the estimate does not see.
+    d.cinfo.mem->max_memory_to_use = long(std::min<int64_t>(d.budget, LONG_MAX));
+    if (!guarded_start(&d.cinfo, &d.err))
+        throw EngineError(fail_text(path_, "cannot decode", d.err.message));
+    jpeg_decompress_struct& c = d.cinfo;
+    if (!c.progressive_mode && c.comps_in_scan == c.num_components && c.entropy && c.entropy->decode_mcu) {
+        d.watch.decode_mcu = c.entropy->decode_mcu;
+        d.watch.total = uint64_t(c.MCUs_per_row) * c.MCU_rows_in_scan;
+        c.client_data = &d.watch;
+        c.entropy->decode_mcu = counting_decode_mcu;
+    }
+
+    const int w = int(d.cinfo.output_width);
+    JSAMPROW rows[16];
+    const int n = std::min({std::max(1, d.cinfo.rec_outbuf_height), 16, int(d.cinfo.output_height)});
+    d.first_rows.resize(size_t(w) * 4 * size_t(n));
+    for (int i = 0; i < n; ++i)
+        rows[i] = d.first_rows.data() + size_t(i) * size_t(w) * 4;
+    JDIMENSION got = 0;
+    if (!guarded_rows(&d.cinfo, &d.err, rows, JDIMENSION(n), &got))
+        throw EngineError(fail_text(path_, "corrupt or truncated JPEG data", d.err.message));
+    if (got == 0)
+        throw EngineError(QStringLiteral("%1: corrupt or truncated JPEG data").arg(path_));
+    d.first_count = int(got);
+}
+
 void JpegReader::decode_into(QImage& dst, QPoint at)
 {
     Impl& d = *d_;
@@ -271,8 +410,7 @@ void JpegReader::decode_into(QImage& dst, QPoint at)
     if (dst.format() != QImage::Format_RGB32)
         throw EngineError(QStringLiteral("%1: decode target is not 32-bit RGB").arg(path_));
 
-    if (!guarded_start(&d.cinfo, &d.err))
-        throw EngineError(fail_text(path_, "cannot decode", d.err.message));
+    start();
     const int w = int(d.cinfo.output_width);
     const int h = int(d.cinfo.output_height);
     if (at.x() < 0 || at.y() < 0 || at.x() + w > dst.width() || at.y() + h > dst.height())
@@ -280,6 +418,17 @@ void JpegReader::decode_into(QImage& dst, QPoint at)
 
     const bool cmyk = d.cinfo.out_color_space == JCS_CMYK;
     const bool inverted = cmyk && d.cinfo.saw_Adobe_marker;
+    auto put = [&](const uchar* row, int y) {
+        uchar* out = dst.scanLine(at.y() + y) + size_t(at.x()) * 4;
+        if (cmyk)
+            cmyk_row_to_rgb32(row, out, w, inverted);
+        else
+            std::memcpy(out, row, size_t(w) * 4);
+    };
+    for (int i = 0; i < d.first_count; ++i)
+        put(d.first_rows.data() + size_t(i) * size_t(w) * 4, i);
+    std::vector<uchar>().swap(d.first_rows);
+
     std::vector<uchar> cmyk_rows;
     const int batch = std::max(1, d.cinfo.rec_outbuf_height);
     if (cmyk)
@@ -307,7 +456,9 @@ void JpegReader::decode_into(QImage& dst, QPoint at)
 
 QImage JpegReader::decode()
 {
+    start();
     const QSize s = output_size();
+    check_memory_budget(path_, decoder_bytes() + int64_t(s.width()) * s.height() * 4, d_->budget);
     QImage img = allocate_image(s);
     if (img.isNull())
         throw EngineError(QStringLiteral("%1: not enough memory for %2 x %3 pixels")

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 namespace Function {
@@ -38,6 +39,18 @@ public:
     // still covers `at_least`; returns the decoded size it gives.
     QSize set_scale_for(QSize at_least);
     QSize output_size() const;
+
+    // The ceiling on what decoding may allocate (kDefaultMemoryBudget
+    // unless set); start() and decode() refuse a file that needs more.
+    void set_memory_budget(int64_t bytes);
+    // What the decoder itself will hold, before any output image: the
+    // whole coefficient store for a file of several scans.
+    int64_t decoder_bytes() const;
+    // Starts decoding and delivers the first rows into a small buffer of
+    // its own, so that nothing full-size need exist before the data has
+    // proved to hold pixels. Called by decode_into() if not before; the
+    // scale cannot change afterwards.
+    void start();
 
     // Decodes the whole image into `dst` (Format_RGB32) with its top-left
     // corner at `at`; `dst` must hold output_size() there. Once only.

@@ -62,9 +62,10 @@ TEST(SampleRenders, EveryPhotoFramesOrFailsCleanly)
         } catch (const EngineError&) {
             date_ok = false;
         }
-        // Damaged on purpose, cut short, or holding a DNL marker.
-        const bool damaged = name.startsWith(QStringLiteral("fuzzed_")) || name == QStringLiteral("Sony_E5823.jpg")
-                             || name == QStringLiteral("beach_no_exif_dnl.jpg");
+        // Damaged on purpose, or holding a DNL marker. (Sony_E5823 lacks only
+        // its end marker: it must render.)
+        const bool damaged
+            = name.startsWith(QStringLiteral("fuzzed_")) || name == QStringLiteral("beach_no_exif_dnl.jpg");
         for (const char* style : {"默认", "Mi徕卡"}) {
             const QString target = out.filePath(name + QString::fromUtf8(style) + QStringLiteral(".jpg"));
             try {

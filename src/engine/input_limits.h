@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Function {
+
+// Ceilings on the small files beside the program. Each is far above any
+// real file (settings.json and a theme are a few KiB, Config.ini one line)
+// and refused before it is read, so a damaged or hostile file costs nothing.
+constexpr int64_t kMaxSettingsBytes = int64_t(1) << 20; // settings.json, theme files
+constexpr int64_t kMaxConfigBytes = int64_t(64) << 10;  // Config.ini
+
+// A logo is drawn a few hundred pixels wide; one whose header claims more
+// than this is refused before its pixels are inflated.
+constexpr int64_t kMaxLogoPixels = int64_t(64) << 20;
+
+} // namespace Function

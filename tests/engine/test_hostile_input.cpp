@@ -1,0 +1,217 @@
+// Hostile and damaged photos: a lying header costs nothing, a photo whose
+// pixels are all there renders. Each fault found by fuzzing has its test.
+#include "render_fixture.h"
+
+#include "engine/engine_error.h"
+#include "engine/exif_record.h"
+#include "engine/jpeg_codec.h"
+#include "engine/thumbnail.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+using namespace Function;
+using namespace render_fixture;
+using qm_fixture::read_file;
+using qm_fixture::write_file;
+
+namespace {
+
+const QString kLyingHeader = QStringLiteral(QM_SOURCE_DIR "/tests/regressions/sof-claims-40000x16384.jpg");
+const QString kNoEndMarker = QStringLiteral(QM_SAMPLES_DIR "/jpeg/Sony_E5823.jpg");
+
+struct ChildRun {
+    int code = -1;
+    long peak_kib = 0;
+};
+
+// Runs quillmark-cli in a child of its own, so its peak memory is its alone.
+ChildRun run_cli(const QString& cli, const QStringList& args)
+{
+    std::vector<QByteArray> owned{QFile::encodeName(cli)};
+    for (const QString& a : args)
+        owned.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& a : owned)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        dup2(devnull, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ChildRun r;
+    int status = 0;
+    rusage ru{};
+    if (pid > 0 && wait4(pid, &status, 0, &ru) == pid) {
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.peak_kib = ru.ru_maxrss;
+    }
+    return r;
+}
+
+// The SOF segment's offset in `jpeg` (the first frame marker).
+qsizetype sof_at(const QByteArray& jpeg)
+{
+    for (qsizetype i = 2; i + 9 < jpeg.size();) {
+        const uchar m = uchar(jpeg[i + 1]);
+        if (m >= 0xC0 && m <= 0xC2)
+            return i;
+        i += 2 + (uchar(jpeg[i + 2]) << 8 | uchar(jpeg[i + 3]));
+    }
+    return -1;
+}
+
+qsizetype scan_data_at(const QByteArray& jpeg)
+{
+    const qsizetype sos = jpeg.indexOf(QByteArray("\xFF\xDA", 2));
+    return sos + 2 + (uchar(jpeg[sos + 2]) << 8 | uchar(jpeg[sos + 3]));
+}
+
+QByteArray claim_size(QByteArray jpeg, int w, int h)
+{
+    const qsizetype sof = sof_at(jpeg);
+    jpeg[sof + 5] = char(h >> 8);
+    jpeg[sof + 6] = char(h);
+    jpeg[sof + 7] = char(w >> 8);
+    jpeg[sof + 8] = char(w);
+    return jpeg;
+}
+
+QByteArray without_end_marker(const QByteArray& jpeg)
+{
+    EXPECT_TRUE(jpeg.endsWith("\xFF\xD9"));
+    return jpeg.chopped(2);
+}
+
+class LyingFrameHeader : public RenderTest {
+protected:
+    void SetUp() override
+    {
+        cli_ = QDir::current().absoluteFilePath(QStringLiteral("quillmark-cli"));
+        RenderTest::SetUp();
+    }
+    QString cli_;
+};
+
+} // namespace
+
+TEST_F(LyingFrameHeader, ClaimBeyondTheDataIsRefusedByEveryReaderBeforeAnyPixel)
+{
+    for (const auto& read : std::initializer_list<std::function<void()>>{
+             [] { JpegReader r(kLyingHeader); },
+             [] { make_thumbnail(kLyingHeader, QDir::temp().filePath(QStringLiteral("never.png"))); },
+             [] { open_oriented(kLyingHeader); },
+             [this] { render(kLyingHeader, record()); }}) {
+        try {
+            read();
+            ADD_FAILURE() << "the lying header was accepted";
+        } catch (const EngineError& e) {
+            EXPECT_TRUE(e.message().startsWith(kLyingHeader)) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("40000 x 16384"))) << e.what();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.jpg"))));
+    // The record holds nothing of the pixels: it still reads.
+    EXPECT_EQ(get_exif(kLyingHeader).value(key::make), QStringLiteral("Canon"));
+}
+
+TEST_F(LyingFrameHeader, RenderOfTheRegressionFileStaysSmall)
+{
+    const ChildRun r = run_cli(cli_, {QStringLiteral("render"), kLyingHeader, path(QStringLiteral("o.jpg"))});
+    EXPECT_EQ(r.code, 1);
+    // It took 3.2 GB: the canvas was allocated and whitened first.
+    EXPECT_LT(r.peak_kib, 200 * 1024);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("o.jpg"))));
+}
+
+TEST_F(LyingFrameHeader, EnoughBytesButNoRowsAllocatesNoCanvas)
+{
+    // A 16000 x 16000 grey frame (a 1.2 GB canvas) whose data has bytes
+    // enough for the claim but ends in its first row: the trailing bytes sit
+    // after the end marker.
+    QImage grey(8, 8, QImage::Format_Grayscale8);
+    grey.fill(128);
+    const QByteArray small = qm_fixture::encode_jpeg(grey, 90);
+    QByteArray forged = claim_size(small, 16000, 16000).left(scan_data_at(small) + 2);
+    forged += QByteArray("\xFF\xD9", 2) + QByteArray(1 << 20, '\0');
+    const QString src = write_file(dir_.path(), QStringLiteral("forged.jpg"), forged);
+
+    // A record of its own: the file has no EXIF data to give one.
+    const QString facts = QStringLiteral(R"({"相机品牌": "Canon", "相机型号": "X", "镜头型号": "L", "光圈": "2",
+        "曝光时间": "1/100", "ISO": "100", "焦距": "35", "曝光补偿": "0", "拍摄者": "A",
+        "拍摄时间": "2023:01:05 14:03:27"})");
+    const ChildRun r = run_cli(cli_, {QStringLiteral("render"), QStringLiteral("--record"), facts, src,
+                                      path(QStringLiteral("o.jpg"))});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_LT(r.peak_kib, 200 * 1024);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("o.jpg"))));
+}
+
+TEST_F(LyingFrameHeader, RenderBudgetRefusesWhatNeedsMoreAndASettingRaisesIt)
+{
+    const QString src = photo(QStringLiteral("big.jpg"), 2000, 1500);
+    // About 15 MiB of canvas.
+    write_settings(R"({"make_dict": {"TestMake": "Test"}, "render_memory_mb": 8})");
+    try {
+        render(src, record());
+        FAIL() << "rendered over the budget";
+    } catch (const EngineError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("render_memory_mb"))) << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.jpg"))));
+    write_settings(R"({"make_dict": {"TestMake": "Test"}, "render_memory_mb": 32})");
+    EXPECT_EQ(QImage(render(src, record())).width(), 2060);
+    write_settings(R"({"make_dict": {"TestMake": "Test"}, "render_memory_mb": "lots"})");
+    EXPECT_THROW(render(src, record()), EngineError);
+}
+
+TEST(MissingEndMarker, PhotoWhoseRowsAreAllInTheDataDecodesAsIfTheMarkerWereThere)
+{
+    QTemporaryDir dir;
+    for (const QSize size : {QSize(64, 48), QSize(61, 37)}) {
+        const QByteArray whole = qm_fixture::make_plain_jpeg(size.width(), size.height());
+        const QString with = write_file(dir.path(), QStringLiteral("with.jpg"), whole);
+        const QString without = write_file(dir.path(), QStringLiteral("without.jpg"), without_end_marker(whole));
+        EXPECT_EQ(JpegReader(without).decode(), JpegReader(with).decode()) << size.width();
+    }
+}
+
+
+class MissingEndMarkerRender : public RenderTest {};
+
+TEST_F(MissingEndMarkerRender, CameraPhotoCutAfterItsLastRowRenders)
+{
+    const QImage out(render(kNoEndMarker, record()));
+    EXPECT_EQ(out.width(), 3955);
+}
+
+TEST(MissingEndMarker, DataEndingBeforeTheLastRowStillFails)
+{
+    QTemporaryDir dir;
+    const QByteArray sony = read_file(kNoEndMarker);
+    const QByteArray small = without_end_marker(qm_fixture::make_plain_jpeg(64, 48));
+    const qsizetype small_data = scan_data_at(small);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"camera photo cut in half", sony.left(sony.size() / 2)},
+        {"camera photo cut inside its last row", sony.chopped(300)},
+        {"made photo cut after its first rows", small.left(small_data + (small.size() - small_data) / 3)},
+        {"made photo cut inside its last row", small.chopped(40)},
+    };
+    for (const auto& c : cases) {
+        const QString p = write_file(dir.path(), QStringLiteral("cut.jpg"), c.bytes);
+        EXPECT_THROW(JpegReader(p).decode(), EngineError) << c.name;
+    }
+}
