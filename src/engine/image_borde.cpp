@@ -4,6 +4,7 @@
 #include "engine/engine_error.h"
 #include "engine/exif_block.h"
 #include "engine/image_buffer.h"
+#include "engine/input_limits.h"
 #include "engine/jpeg_codec.h"
 #include "engine/make_dict.h"
 #include "engine/memory_budget.h"
@@ -32,9 +33,15 @@ const QString kFallbackLogo = QStringLiteral("Koadk");
 const QString kFallbackLine1 = QStringLiteral("Wish to be companion to form important moments in your life.");
 const QString kFallbackLine2 = QStringLiteral(" Always With you.");
 
+// A null image when the file cannot be opened as an image, also when its
+// header claims more pixels than a logo can need: that is refused before
+// anything is inflated.
 QImage open_logo(const QString& path)
 {
     QImageReader reader(path);
+    const QSize claimed = reader.size();
+    if (claimed.isValid() && int64_t(claimed.width()) * claimed.height() > kMaxLogoPixels)
+        return QImage();
     return reader.read();
 }
 
@@ -59,7 +66,10 @@ Chosen choose_logo_and_lines(const DataRoot& data, const QHash<QString, QString>
     if (fallback) {
         c.logo = open_logo(data.logo(kFallbackLogo));
         if (c.logo.isNull())
-            throw EngineError(QStringLiteral("%1: cannot open the fallback logo").arg(data.logo(kFallbackLogo)));
+            throw EngineError(QStringLiteral("%1: cannot open the fallback logo (missing, not an image, or over %2 "
+                                             "pixels)")
+                                  .arg(data.logo(kFallbackLogo))
+                                  .arg(kMaxLogoPixels));
     }
 
     Lines& l = c.lines;
@@ -149,7 +159,8 @@ void start_within_budget(const DataRoot& data, JpegReader& source, PixelTurn tur
     const bool straight = turn.is_identity() && QRect(QPoint(), lay.canvas).contains(QRect(lay.photo_at, photo_size));
     source.set_memory_budget(budget);
     check_memory_budget(file_path, int64_t(lay.canvas.width()) * lay.canvas.height() * 4 + source.decoder_bytes()
-                            + (straight ? 0 : int64_t(photo_size.width()) * photo_size.height() * 4), budget);
+                            + (straight ? 0 : int64_t(photo_size.width()) * photo_size.height() * 4)
+                            + int64_t(lay.logo_scaled.width()) * lay.logo_scaled.height() * 8, budget);
     source.start();
 }
 

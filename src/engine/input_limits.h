@@ -12,6 +12,6 @@ constexpr int64_t kMaxConfigBytes = int64_t(64) << 10;  // Config.ini
 
 // A logo is drawn a few hundred pixels wide; one whose header claims more
 // than this is refused before its pixels are inflated.
-constexpr int64_t kMaxLogoPixels = int64_t(64) << 20;
+constexpr int64_t kMaxLogoPixels = int64_t(16) << 20;
 
 } // namespace Function

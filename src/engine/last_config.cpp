@@ -1,6 +1,7 @@
 #include "engine/last_config.h"
 
 #include "engine/engine_error.h"
+#include "engine/input_limits.h"
 #include "engine/render_defaults.h"
 
 #include <QChar>
@@ -533,7 +534,7 @@ void config(const DataRoot& data, const QString& file_path, int quality, const Q
 
 LastConfig load_config(const DataRoot& data)
 {
-    constexpr qint64 kMaxSize = 1 << 20; // far beyond any real Config.ini
+    constexpr qint64 kMaxSize = kMaxConfigBytes;
     QFile file(data.config_file());
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSize)
         return LastConfig::defaults();

@@ -1,6 +1,7 @@
 #include "engine/make_dict.h"
 
 #include "engine/engine_error.h"
+#include "engine/input_limits.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -14,8 +15,11 @@ QHash<QString, QString> read_make_dict(const QString& settings_path)
     if (!f.open(QIODevice::ReadOnly))
         throw EngineError(QStringLiteral("%1: cannot read: %2").arg(settings_path, f.errorString()));
     // The settings file is small; refuse anything absurd before reading it.
-    if (f.size() > 16 * 1024 * 1024)
-        throw EngineError(QStringLiteral("%1: file too large").arg(settings_path));
+    if (f.size() > kMaxSettingsBytes)
+        throw EngineError(QStringLiteral("%1: %2 bytes, more than a settings file may hold (%3)")
+                              .arg(settings_path)
+                              .arg(f.size())
+                              .arg(kMaxSettingsBytes));
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
     if (err.error != QJsonParseError::NoError)

@@ -231,6 +231,8 @@ TEST(JsonFileReading, BadFilesFailWithTheFileNamed)
         {"empty.json", " ", "settings.json: not valid JSON ("},
         {"list.json", "[1, 2]", "settings.json: not a JSON object"},
         {"latin1.json", "{\"app_name\": \"caf\xe9\"}", "settings.json: not valid JSON ("},
+        // Valid JSON, but refused by its size before it is read.
+        {"huge.json", "{}" + QByteArray(1 << 20, ' '), "settings.json: 1048578 bytes, more than"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

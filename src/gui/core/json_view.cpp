@@ -1,5 +1,7 @@
 #include "gui/core/json_view.h"
 
+#include "engine/input_limits.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -109,7 +111,13 @@ void JsonFile::read(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw StartupError(QStringLiteral("%1: cannot read %2 (%3)").arg(label_, path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    // Refused before reading: the real files are a few KiB.
+    if (file.size() > Function::kMaxSettingsBytes)
+        throw StartupError(QStringLiteral("%1: %2 bytes, more than a settings or theme file may hold (%3)")
+                               .arg(label_)
+                               .arg(file.size())
+                               .arg(Function::kMaxSettingsBytes));
+    const QByteArray bytes = file.read(Function::kMaxSettingsBytes + 1);
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
