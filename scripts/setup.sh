@@ -10,6 +10,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libexiv2-dev libgtest-dev
   fonts-noto-cjk python3 python3-fonttools
   xvfb xauth
+  clang libclang-rt-14-dev libfuzzer-14-dev
 )
 
 missing=()

@@ -440,9 +440,10 @@ TEST(GetExifFile, ReadingTwiceGivesTheSameRecordAndLeavesTheFileAlone)
 
 TEST(ExifFixture, PlainJpegHasNoExifAndEditedOneHasExactlyTheTags)
 {
+    // Exiv2 reads the bytes where they lie: they must outlive the image.
+    const QByteArray plain_bytes = make_plain_jpeg(8, 8);
     Exiv2::Image::AutoPtr plain = Exiv2::ImageFactory::open(
-        reinterpret_cast<const Exiv2::byte*>(make_plain_jpeg(8, 8).constData()),
-        static_cast<long>(make_plain_jpeg(8, 8).size()));
+        reinterpret_cast<const Exiv2::byte*>(plain_bytes.constData()), static_cast<long>(plain_bytes.size()));
     plain->readMetadata();
     EXPECT_TRUE(plain->exifData().empty());
 

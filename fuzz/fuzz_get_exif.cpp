@@ -1,0 +1,23 @@
+// The photo information record of any file.
+#include "fuzz_support.h"
+
+#include "engine/engine_error.h"
+#include "engine/exif_record.h"
+
+using namespace Function;
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qm_fuzz::start_gui(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString path = qm_fuzz::write_input(QStringLiteral("in.jpg"), data, size);
+    try {
+        (void)get_exif(path);
+    } catch (const EngineError&) {
+    }
+    return 0;
+}
