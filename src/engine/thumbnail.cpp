@@ -14,6 +14,15 @@ namespace Function {
 
 namespace {
 
+// The thumbnail rule: a landscape (or square) photo at a fifteenth, a
+// portrait at a seventh, or at a twentieth from this width on.
+constexpr int kLandscapeDivisor = 15;
+constexpr int kPortraitDivisor = 7;
+constexpr int kWidePortraitDivisor = 20;
+constexpr int kWidePortraitWidth = 2000;
+// Below this many pixels on the long side a preview cannot be judged.
+constexpr int kShortestLongSide = 360;
+
 QImage decode_upright(JpegReader& reader, PixelTurn turn, QSize at_least)
 {
     if (at_least.isValid())
@@ -61,17 +70,32 @@ QSize thumbnail_size(QSize image, QSize box)
     return QSize(bw, h);
 }
 
+QSize thumbnail_shown_size(QSize upright)
+{
+    const int x = upright.width(), y = upright.height();
+    const int d = x < y ? (x < kWidePortraitWidth ? kPortraitDivisor : kWidePortraitDivisor)
+                        : kLandscapeDivisor;
+    const QSize by_rule = thumbnail_size(upright, QSize(x / d, y / d));
+    const int floor = std::min(kShortestLongSide, std::max(x, y));
+    if (std::max(by_rule.width(), by_rule.height()) >= floor)
+        return by_rule;
+    return thumbnail_size(upright, QSize(floor, floor));
+}
+
 namespace {
 
-void write_thumbnail(JpegReader& reader, const QString& png_path)
+QSize write_thumbnail(JpegReader& reader, const QString& png_path, qreal pixel_ratio)
 {
     // The upright size comes from the header and the orientation entry, so
     // the box is known before any pixel is decoded.
     const PixelTurn turn = turn_of(reader);
     const QSize upright = turn.apply(reader.size());
-    const int x = upright.width(), y = upright.height();
-    const int d = x < y ? (x < 2000 ? 7 : 20) : 15;
-    const QSize target = thumbnail_size(upright, QSize(x / d, y / d));
+    const QSize shown = thumbnail_shown_size(upright);
+    const qreal ratio = std::max<qreal>(pixel_ratio, 1.0);
+    const QSize target =
+        ratio == 1.0 ? shown
+                     : thumbnail_size(upright, QSize(qRound(shown.width() * ratio),
+                                                     qRound(shown.height() * ratio)));
 
     QImage img = decode_upright(reader, turn, target);
     if (img.size() != target)
@@ -81,20 +105,22 @@ void write_thumbnail(JpegReader& reader, const QString& png_path)
     // strongest setting costs more than the whole decode.
     if (!out.open(QIODevice::WriteOnly) || !img.save(&out, "PNG", 80) || !out.commit())
         throw EngineError(QStringLiteral("%1: cannot write the thumbnail").arg(png_path));
+    return shown;
 }
 
 } // namespace
 
-void make_thumbnail(const QString& jpeg_path, const QString& png_path)
+QSize make_thumbnail(const QString& jpeg_path, const QString& png_path, qreal pixel_ratio)
 {
     JpegReader reader(jpeg_path);
-    write_thumbnail(reader, png_path);
+    return write_thumbnail(reader, png_path, pixel_ratio);
 }
 
-void make_thumbnail(const QByteArray& jpeg, const QString& name, const QString& png_path)
+QSize make_thumbnail(const QByteArray& jpeg, const QString& name, const QString& png_path,
+                     qreal pixel_ratio)
 {
     JpegReader reader(jpeg, name);
-    write_thumbnail(reader, png_path);
+    return write_thumbnail(reader, png_path, pixel_ratio);
 }
 
 } // namespace Function

@@ -17,12 +17,21 @@ QImage open_oriented(const QString& path, QSize at_least = QSize());
 // larger than the image, never smaller than 1 x 1.
 QSize thumbnail_size(QSize image, QSize box);
 
-// The page's thumbnail: the upright photo shrunk to a fifteenth of its size
-// (landscape and square), a seventh (portrait narrower than 2000 pixels) or
-// a twentieth (wider portrait), written as PNG to `png_path`.
-void make_thumbnail(const QString& jpeg_path, const QString& png_path);
+// The size the page shows a photo of this upright size at, in
+// device-independent pixels: a fifteenth of it (landscape and square), a
+// seventh (portrait narrower than 2000 pixels) or a twentieth (wider
+// portrait), but never less than 360 pixels on the long side, or the whole
+// photo when it is smaller than that.
+QSize thumbnail_shown_size(QSize upright);
+
+// Writes the page's thumbnail of a photo as PNG to `png_path` and gives the
+// size to show it at (thumbnail_shown_size). The PNG holds that size times
+// `pixel_ratio` pixels, so it stays sharp on a scaled screen, though never
+// more pixels than the photo has.
+QSize make_thumbnail(const QString& jpeg_path, const QString& png_path, qreal pixel_ratio = 1.0);
 // The same for a JPEG file already in memory; `name` stands for it in
 // messages.
-void make_thumbnail(const QByteArray& jpeg, const QString& name, const QString& png_path);
+QSize make_thumbnail(const QByteArray& jpeg, const QString& name, const QString& png_path,
+                     qreal pixel_ratio = 1.0);
 
 } // namespace Function

@@ -57,21 +57,61 @@ QImage thumbnail_of(const QString& src, const QTemporaryDir& dir)
 
 } // namespace
 
-TEST(Thumbnail, DivisorByShapeAndWidth)
+TEST(Thumbnail, ShownSizeFollowsTheRuleAboveTheFloor)
+{
+    struct Case {
+        QSize photo, shown;
+    };
+    const Case cases[] = {
+        // Large enough for the rule: landscape a fifteenth, portrait under
+        // 2000 wide a seventh, wider portrait a twentieth.
+        {QSize(6000, 4000), QSize(399, 266)},
+        {QSize(5400, 3600), QSize(360, 240)},
+        {QSize(600, 2600), QSize(85, 368)},
+        {QSize(7200, 10000), QSize(360, 500)},
+        // The rule would give less than 360 on the long side.
+        {QSize(400, 300), QSize(360, 270)},
+        {QSize(858, 570), QSize(360, 239)},
+        {QSize(600, 900), QSize(240, 360)},
+        {QSize(2100, 3000), QSize(252, 360)},
+        {QSize(4000, 3000), QSize(360, 270)},
+        {QSize(5000, 10), QSize(360, 1)},
+        // Smaller than the floor: the photo's own size.
+        {QSize(300, 200), QSize(300, 200)},
+        {QSize(360, 360), QSize(360, 360)},
+        {QSize(1, 1), QSize(1, 1)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(thumbnail_shown_size(c.photo), c.shown) << c.photo.width() << "x" << c.photo.height();
+}
+
+TEST(Thumbnail, FileHoldsTheShownSizeTimesThePixelRatio)
 {
     QTemporaryDir dir;
     struct Case {
         int w, h;
-        QSize out;
+        qreal ratio;
+        QSize shown, pixels;
     };
-    // Landscape: a fifteenth; portrait under 2000 wide: a seventh; wider
-    // portrait: a twentieth.
-    for (const Case c : {Case{900, 600, QSize(60, 40)}, Case{600, 900, QSize(85, 128)},
-                         Case{2100, 3000, QSize(105, 150)}, Case{300, 300, QSize(20, 20)}}) {
+    const Case cases[] = {
+        {900, 600, 1.0, QSize(360, 240), QSize(360, 240)},
+        {900, 600, 1.25, QSize(360, 240), QSize(450, 300)},
+        {600, 900, 1.5, QSize(240, 360), QSize(360, 540)},
+        // Never more pixels than the photo has.
+        {400, 300, 1.5, QSize(360, 270), QSize(400, 300)},
+        {300, 200, 1.25, QSize(300, 200), QSize(300, 200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.ratio);
         const QString src = qm_fixture::write_file(dir.path(), QStringLiteral("s.jpg"),
                                                    qm_fixture::encode_jpeg(quadrants(c.w, c.h)));
-        const QImage t = thumbnail_of(src, dir);
-        EXPECT_EQ(t.size(), c.out) << c.w << "x" << c.h;
+        const QString png = dir.filePath(QStringLiteral("t.png"));
+        EXPECT_EQ(make_thumbnail(src, png, c.ratio), c.shown);
+        const QImage t(png);
+        EXPECT_EQ(t.size(), c.pixels);
+        const QString from_bytes = dir.filePath(QStringLiteral("b.png"));
+        EXPECT_EQ(make_thumbnail(qm_fixture::read_file(src), src, from_bytes, c.ratio), c.shown);
+        EXPECT_EQ(QImage(from_bytes), t);
         EXPECT_TRUE(reddish(t.pixel(2, 2)));
         EXPECT_FALSE(reddish(t.pixel(t.width() - 3, t.height() - 3)));
     }
@@ -86,7 +126,7 @@ TEST(Thumbnail, ShowsThePhotoUpright)
             qm_fixture::set_ushort(e, "Exif.Image.Orientation", 6);
         }));
     const QImage t = thumbnail_of(src, dir);
-    ASSERT_EQ(t.size(), QSize(85, 128));
+    ASSERT_EQ(t.size(), QSize(240, 360));
     // A quarter turn clockwise puts the red corner at the top right.
     EXPECT_TRUE(reddish(t.pixel(t.width() - 5, 5)));
     EXPECT_FALSE(reddish(t.pixel(5, 5)));

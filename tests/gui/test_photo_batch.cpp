@@ -235,7 +235,7 @@ TEST_F(BatchTest, SingleAfterBatchBringsBackTheFourButtonsAndTheThumbnail)
     EXPECT_EQ(pages->info_editlayout->count(), 10);
     // The ring is only taken out, ready for the next batch.
     ASSERT_TRUE(ring);
-    EXPECT_EQ(ring->parent(), nullptr);
+    EXPECT_FALSE(ring->isVisibleTo(pages->page_4));
     EXPECT_EQ(ring->value, 100);
 
     // The controls kept their one connection: one change, one preview.

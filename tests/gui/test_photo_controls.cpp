@@ -70,7 +70,7 @@ TEST_F(ControlsTest, BeforeTheFirstPickOnlyTheFileButtonIsPlaced)
                           static_cast<QLayout*>(pages->style_layout), static_cast<QLayout*>(pages->picturelayout),
                           static_cast<QLayout*>(pages->button_layout), static_cast<QLayout*>(pages->info_editlayout)})
         EXPECT_EQ(slot->count(), 0) << qPrintable(slot->objectName());
-    EXPECT_EQ(page->fontsize_slider->parent(), nullptr);
+    EXPECT_FALSE(page->fontsize_slider->isVisibleTo(pages->page_4));
     EXPECT_TRUE(pages->file_label->text().isEmpty());
     // Before a single photo was picked, sliders change no label.
     page->logo_slider->setValue(120);

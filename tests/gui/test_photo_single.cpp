@@ -83,9 +83,10 @@ TEST_F(SingleTest, PickFillsTheFieldsAndThumbnailAndPlacesTheButtons)
     EXPECT_EQ(first_edit->font().pointSize(), 14);
     EXPECT_EQ(qobject_cast<QLabel*>(pages->info_labellayout->itemAt(0)->widget())->font().pointSize(), 14);
 
-    // The thumbnail: a fifteenth of a landscape photo, shown at its own size.
+    // The thumbnail: a photo this small is shown whole, at its own size.
     const QImage thumbnail(QStringLiteral("Source/Thumbnail/thumbnail.png"));
-    EXPECT_EQ(thumbnail.size(), Function::thumbnail_size(QSize(240, 160), QSize(16, 10)));
+    EXPECT_EQ(thumbnail.size(), QSize(240, 160));
+    EXPECT_EQ(page->pic_label->pixmap().deviceIndependentSize(), QSizeF(240, 160));
     ASSERT_TRUE(page->pic_label);
     EXPECT_EQ(widgets(pages->picturelayout), QList<QWidget*>{page->pic_label.data()});
     EXPECT_EQ(pages->picturelayout->itemAt(0)->alignment(), Qt::AlignHCenter);

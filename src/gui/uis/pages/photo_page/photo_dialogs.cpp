@@ -3,35 +3,116 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-QStringList StaticPhotoDialogs::open_files(QWidget* parent, const QString& caption,
+#include "gui/core/json_themes.h"
+
+ThemedPhotoDialogs::ThemedPhotoDialogs(const Themes& t)
+{
+    auto c = [&t](const char* key) { return QColor(t.color(QString::fromLatin1(key))); };
+    const QColor window = c("bg_one"), text = c("text_foreground"), title = c("text_title");
+    const QColor field = c("dark_one"), button = c("dark_three"), accent = c("context_color");
+    QPalette& p = palette_;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Window, window);
+        p.setColor(group, QPalette::WindowText, title);
+        p.setColor(group, QPalette::Base, field);
+        p.setColor(group, QPalette::AlternateBase, c("dark_two"));
+        p.setColor(group, QPalette::Text, text);
+        p.setColor(group, QPalette::PlaceholderText, c("text_description"));
+        p.setColor(group, QPalette::Button, button);
+        p.setColor(group, QPalette::ButtonText, text);
+        p.setColor(group, QPalette::BrightText, c("white"));
+        p.setColor(group, QPalette::Highlight, accent);
+        p.setColor(group, QPalette::HighlightedText, field);
+        p.setColor(group, QPalette::ToolTipBase, c("dark_four"));
+        p.setColor(group, QPalette::ToolTipText, title);
+        p.setColor(group, QPalette::Link, accent);
+        p.setColor(group, QPalette::Light, c("bg_three"));
+        p.setColor(group, QPalette::Midlight, c("bg_two"));
+        p.setColor(group, QPalette::Mid, c("dark_four"));
+        p.setColor(group, QPalette::Dark, c("dark_two"));
+        p.setColor(group, QPalette::Shadow, field);
+    }
+    p.setColor(QPalette::Disabled, QPalette::WindowText, c("text_description"));
+    p.setColor(QPalette::Disabled, QPalette::Text, c("text_description"));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, c("text_description"));
+    p.setColor(QPalette::Disabled, QPalette::Window, window);
+    p.setColor(QPalette::Disabled, QPalette::Base, window);
+    p.setColor(QPalette::Disabled, QPalette::Button, button);
+
+    style_sheet_ = QStringLiteral(
+                       "QPushButton { background-color: %1; color: %2; border: none;"
+                       " border-radius: 6px; padding: 5px 16px; min-width: 56px; }"
+                       "QPushButton:hover { background-color: %3; }"
+                       "QPushButton:pressed { background-color: %4; }"
+                       "QPushButton:default { border: 1px solid %5; }")
+                       .arg(button.name(), text.name(), c("dark_four").name(),
+                            c("bg_three").name(), accent.name());
+}
+
+void ThemedPhotoDialogs::dress(QWidget* dialog) const
+{
+    dialog->setPalette(palette_);
+    dialog->setStyleSheet(style_sheet_);
+}
+
+QString ThemedPhotoDialogs::file_dialog(QWidget* parent, const QString& caption,
+                                        const QString& dir, const QString& filter, int mode,
+                                        bool save, QStringList* all) const
+{
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::FileMode(mode));
+    if (mode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (save)
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dress(&dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    if (all)
+        *all = dialog.selectedFiles();
+    return dialog.selectedFiles().first();
+}
+
+QStringList ThemedPhotoDialogs::open_files(QWidget* parent, const QString& caption,
                                            const QString& dir, const QString& filter)
 {
-    return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+    QStringList files;
+    file_dialog(parent, caption, dir, filter, QFileDialog::ExistingFiles, false, &files);
+    return files;
 }
 
-QString StaticPhotoDialogs::open_file(QWidget* parent, const QString& caption, const QString& dir,
+QString ThemedPhotoDialogs::open_file(QWidget* parent, const QString& caption, const QString& dir,
                                       const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    return file_dialog(parent, caption, dir, filter, QFileDialog::ExistingFile, false);
 }
 
-QString StaticPhotoDialogs::folder(QWidget* parent, const QString& caption, const QString& dir)
+QString ThemedPhotoDialogs::folder(QWidget* parent, const QString& caption, const QString& dir)
 {
-    return QFileDialog::getExistingDirectory(parent, caption, dir);
+    return file_dialog(parent, caption, dir, QString(), QFileDialog::Directory, false);
 }
 
-QString StaticPhotoDialogs::save_file(QWidget* parent, const QString& caption,
+QString ThemedPhotoDialogs::save_file(QWidget* parent, const QString& caption,
                                       const QString& proposal, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, proposal, filter);
+    return file_dialog(parent, caption, proposal, filter, QFileDialog::AnyFile, true);
 }
 
-void StaticPhotoDialogs::warning(QWidget* parent, const QString& title, const QString& text)
+void ThemedPhotoDialogs::message(QWidget* parent, int icon, const QString& title,
+                                 const QString& text) const
 {
-    QMessageBox::warning(parent, title, text);
+    QMessageBox box(QMessageBox::Icon(icon), title, text, QMessageBox::Ok, parent);
+    dress(&box);
+    box.exec();
 }
 
-void StaticPhotoDialogs::information(QWidget* parent, const QString& title, const QString& text)
+void ThemedPhotoDialogs::warning(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox::information(parent, title, text);
+    message(parent, QMessageBox::Warning, title, text);
+}
+
+void ThemedPhotoDialogs::information(QWidget* parent, const QString& title, const QString& text)
+{
+    message(parent, QMessageBox::Information, title, text);
 }

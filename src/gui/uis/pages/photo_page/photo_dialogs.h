@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 
 class QWidget;
+class Themes;
 
 // Every question the photo page asks goes through here: the program answers
-// with the toolkit's static modal dialogs, tests with scripted answers.
+// with the toolkit's modal dialogs, tests with scripted answers.
 class PhotoDialogs {
 public:
     virtual ~PhotoDialogs() = default;
@@ -26,9 +28,13 @@ public:
     virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
-// QFileDialog's and QMessageBox's static functions.
-class StaticPhotoDialogs : public PhotoDialogs {
+// QFileDialog and QMessageBox in the window's dark colours. The file dialogs
+// are the toolkit's own rather than the desktop's, which would not follow
+// the theme.
+class ThemedPhotoDialogs : public PhotoDialogs {
 public:
+    explicit ThemedPhotoDialogs(const Themes& themes);
+
     QStringList open_files(QWidget* parent, const QString& caption, const QString& dir,
                            const QString& filter) override;
     QString open_file(QWidget* parent, const QString& caption, const QString& dir,
@@ -38,4 +44,17 @@ public:
                       const QString& filter) override;
     void warning(QWidget* parent, const QString& title, const QString& text) override;
     void information(QWidget* parent, const QString& title, const QString& text) override;
+
+    // What every dialog is given.
+    const QPalette& palette() const { return palette_; }
+    const QString& style_sheet() const { return style_sheet_; }
+
+private:
+    void dress(QWidget* dialog) const;
+    QString file_dialog(QWidget* parent, const QString& caption, const QString& dir,
+                        const QString& filter, int mode, bool save, QStringList* all = nullptr) const;
+    void message(QWidget* parent, int icon, const QString& title, const QString& text) const;
+
+    QPalette palette_;
+    QString style_sheet_;
 };

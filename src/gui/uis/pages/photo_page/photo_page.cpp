@@ -3,10 +3,16 @@
 
 #include "gui/uis/pages/photo_page/photo_page.h"
 
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
 #include "engine/last_config.h"
 #include "engine/render_defaults.h"
 #include "gui/core/json_themes.h"
+#include "gui/uis/pages/photo_page/path_label.h"
 #include "gui/uis/pages/photo_page/photo_choices.h"
+#include "gui/uis/pages/photo_page/photo_messages.h"
 #include "gui/uis/pages/ui_main_pages.h"
 #include "gui/uis/windows/main_window/main_window.h"
 #include "gui/widgets/py_circular_progress/py_circular_progress.h"
@@ -22,26 +28,43 @@ const QString PhotoPage::kPreviewThumbnailFile =
 namespace {
 const QString kFontCaption = QStringLiteral("选取字体");
 const QString kFontFilter = QStringLiteral("字体文件(*.ttf *.otf)");
+// Between a slider's handle at its end and the value beside it.
+constexpr int kValueGap = 8;
+// Under the picture area, above the first row of controls.
+const QRect kNoticeArea(540, 501, 701, 29);
+// How long the note about a refused drop stays.
+constexpr int kNoteTime = 6000;
 } // namespace
 
 PhotoPage::PhotoPage(MainWindow* main_window)
-    : QObject(main_window), window(main_window), dialogs(std::make_unique<StaticPhotoDialogs>())
+    : QObject(main_window), window(main_window),
+      dialogs(std::make_unique<ThemedPhotoDialogs>(*main_window->themes))
 {
     create_controls();
 
     Ui_MainPages* pages = window->ui->load_pages.get();
-    pages->input_layout->addWidget(change_button);
+    place(pages->input_layout, change_button);
     connect(change_button, &QPushButton::clicked, this, [this] { page_choose_btn(); });
+
+    show_path_elided(pages->file_label);
+    show_path_elided(fontbox);
+
+    pages->page_4->setAcceptDrops(true);
+    pages->page_4->installEventFilter(this);
 }
 
-PhotoPage::~PhotoPage()
+void PhotoPage::place(QBoxLayout* slot, QWidget* widget, int stretch,
+                      Qt::Alignment alignment) const
 {
-    // Controls not placed yet, or taken out again (the progress ring), have
-    // no parent to delete them.
-    for (const QPointer<QWidget>& widget : std::as_const(owned_)) {
-        if (widget && !widget->parent())
-            delete widget.data();
-    }
+    slot->addWidget(widget, stretch, alignment);
+    widget->show();
+}
+
+void PhotoPage::stow(QWidget* widget) const
+{
+    // Back to the page, which owns it, out of sight until placed again.
+    widget->hide();
+    widget->setParent(window->ui->load_pages->page_4);
 }
 
 QLabel* PhotoPage::file_label() const
@@ -174,6 +197,8 @@ void PhotoPage::create_controls()
     pic_label = new QLabel();
     rotatecount = 0;
 
+    // The page owns its controls from the start; each stays hidden until
+    // it is placed.
     for (QWidget* widget : std::initializer_list<QWidget*>{
              change_button, font_label, fontbox, font_button, fontsize_label, fontsize_label2,
              fontsize_slider, fontcolor_label, fontcolor_box, quality_label, quality_label2,
@@ -181,7 +206,27 @@ void PhotoPage::create_controls()
              middle_label, middle_label2, middle_slider, bottom_blank_label, bottom_blank_label2,
              bottom_blank_slider, horizontal_blank_label, horizontal_blank_label2,
              horizontal_blank_slider, style_label, style_box, file_progress, pic_label.data()})
-        owned_ << widget;
+        stow(widget);
+
+    // The value labels keep the room of their widest value, a little apart
+    // from the slider's handle.
+    const QList<QPair<QLabel*, QString>> widest{
+        {fontsize_label2, QStringLiteral("150")},   {quality_label2, QStringLiteral("95")},
+        {logo_label2, QStringLiteral("150")},       {middle_label2, QStringLiteral("-200")},
+        {bottom_blank_label2, QStringLiteral("150")}, {horizontal_blank_label2, QStringLiteral("120")}};
+    for (const auto& [label, text] : widest) {
+        label->ensurePolished();
+        label->setContentsMargins(kValueGap, 0, 0, 0);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + kValueGap + 2);
+    }
+
+    notice_label = new QLabel(window->ui->load_pages->page_4);
+    notice_label->setObjectName(QStringLiteral("notice_label"));
+    notice_label->setStyleSheet(
+        QStringLiteral("font-size: 12pt; color: %1").arg(t.color(QStringLiteral("pink"))));
+    notice_label->setAlignment(Qt::AlignCenter);
+    notice_label->setGeometry(kNoticeArea);
+    notice_label->hide();
 }
 
 void PhotoPage::font_set()
@@ -191,20 +236,20 @@ void PhotoPage::font_set()
     controls_placed_ = true;
 
     Ui_MainPages* pages = window->ui->load_pages.get();
-    auto s132 = [](QBoxLayout* layout, std::initializer_list<QWidget*> widgets) {
+    auto s132 = [this](QBoxLayout* layout, std::initializer_list<QWidget*> widgets) {
         for (QWidget* widget : widgets)
-            layout->addWidget(widget, 132, Qt::AlignVCenter);
+            place(layout, widget, 132, Qt::AlignVCenter);
     };
 
     s132(pages->fontset_layout, {font_label});
-    pages->fontset_layout->addWidget(fontbox);
-    pages->fontset_layout->addWidget(font_button);
+    place(pages->fontset_layout, fontbox);
+    place(pages->fontset_layout, font_button);
     s132(pages->fontset_layout_2, {fontsize_label, fontsize_slider, fontsize_label2});
     s132(pages->fontset_layout_3, {fontcolor_label});
-    pages->fontset_layout_3->addWidget(fontcolor_box);
+    place(pages->fontset_layout_3, fontcolor_box);
     s132(pages->quality_layout, {quality_label, quality_slider, quality_label2});
     s132(pages->name_layout, {name_label});
-    pages->name_layout->addWidget(name_box);
+    place(pages->name_layout, name_box);
     s132(pages->logosize_layout, {logo_label, logo_slider, logo_label2});
     s132(pages->middle_layout, {middle_label, middle_slider, middle_label2});
     s132(pages->bottom_blank_layout, {bottom_blank_label, bottom_blank_slider, bottom_blank_label2});
@@ -217,8 +262,62 @@ void PhotoPage::font_set()
     for (PySlider* slider : {fontsize_slider, quality_slider, logo_slider, middle_slider,
                              bottom_blank_slider, horizontal_blank_slider})
         slider->setOrientation(Qt::Horizontal);
+    fit_slots();
 
     connect(font_button, &QPushButton::clicked, this, [this] { font_choose(); });
+}
+
+void PhotoPage::fit_slots()
+{
+    // The slots sit at fixed places in two blocks under the picture: on the
+    // left the font row above two columns, on the right one row of two
+    // slots above the style. A slot whose content needs more room than its
+    // fixed width gets it, and whatever lies to its right in the same block
+    // moves along, keeping the gaps.
+    Ui_MainPages* p = window->ui->load_pages.get();
+    auto need = [](QWidget* container) {
+        QLayout* layout = container->layout();
+        for (int i = 0; i < layout->count(); ++i) {
+            if (QWidget* widget = layout->itemAt(i)->widget())
+                widget->ensurePolished();
+        }
+        layout->invalidate();
+        return std::max(container->width(), layout->sizeHint().width());
+    };
+    auto column_width = [&](std::initializer_list<QWidget*> column) {
+        int width = 0;
+        for (QWidget* container : column)
+            width = std::max(width, need(container));
+        return width;
+    };
+    auto set_column = [](std::initializer_list<QWidget*> column, int x, int width) {
+        for (QWidget* container : column)
+            container->setGeometry(x, container->y(), width, container->height());
+    };
+
+    const std::initializer_list<QWidget*> left{p->verticalLayoutWidget_8, p->verticalLayoutWidget_14,
+                                               p->verticalLayoutWidget_12};
+    const std::initializer_list<QWidget*> middle{p->verticalLayoutWidget_9, p->verticalLayoutWidget_11,
+                                                 p->verticalLayoutWidget_13};
+    const int column_gap = p->verticalLayoutWidget_9->x() - p->verticalLayoutWidget_8->geometry().right() - 1;
+    const int left_x = p->verticalLayoutWidget_8->x();
+    const int left_width = column_width(left);
+    set_column(left, left_x, left_width);
+    const int middle_x = std::max(p->verticalLayoutWidget_9->x(), left_x + left_width + column_gap);
+    const int middle_width = column_width(middle);
+    set_column(middle, middle_x, middle_width);
+    QWidget* font_row = p->verticalLayoutWidget_7;
+    font_row->resize(std::max(font_row->width(), middle_x + middle_width - font_row->x()),
+                     font_row->height());
+
+    QWidget* bottom_blank = p->verticalLayoutWidget_10;
+    QWidget* horizontal_blank = p->verticalLayoutWidget_15;
+    QWidget* style = p->verticalLayoutWidget_16;
+    const int pair_gap = horizontal_blank->x() - bottom_blank->geometry().right() - 1;
+    const int right_width = std::max(need(bottom_blank), need(style));
+    set_column({bottom_blank, style}, bottom_blank->x(), right_width);
+    const int far_x = std::max(horizontal_blank->x(), bottom_blank->x() + right_width + pair_gap);
+    set_column({horizontal_blank}, far_x, need(horizontal_blank));
 }
 
 void PhotoPage::choose_font()
@@ -278,7 +377,7 @@ void PhotoPage::clear_widget(QLayout* layout)
         if (QWidget* widget = item->widget()) {
             if (widget == file_progress) {
                 // The ring belongs to the page: only taken out.
-                widget->setParent(nullptr);
+                stow(widget);
             } else {
                 // Gone for the page at once, whenever the toolkit deletes it.
                 for (QPointer<PyPushButton>* button :
@@ -294,4 +393,71 @@ void PhotoPage::clear_widget(QLayout* layout)
         }
         delete item;
     }
+    // On a fractional scale a widget can paint one device pixel column
+    // beyond what its own removal repaints; the whole area is repainted.
+    if (QWidget* area = layout->parentWidget())
+        area->update();
+}
+
+namespace {
+
+// What the photo dialog offers: JPEG files.
+bool is_jpeg_file(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().toLower();
+    return info.isFile() && (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"));
+}
+
+} // namespace
+
+bool PhotoPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != window->ui->load_pages->page_4)
+        return false;
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        // Files of any kind come in, so that a refusal can say why.
+        if (drag->mimeData()->hasUrls())
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        QStringList paths;
+        for (const QUrl& url : drop->mimeData()->urls())
+            paths << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+        drop->acceptProposedAction();
+        // After the drop has returned: a pick may open dialogs, which must
+        // not hold up the application the files came from.
+        QMetaObject::invokeMethod(this, [this, paths] { drop_files(paths); }, Qt::QueuedConnection);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void PhotoPage::drop_files(const QStringList& paths)
+{
+    if (paths.isEmpty() || !std::all_of(paths.begin(), paths.end(), is_jpeg_file)) {
+        const QString note = photo_messages::refused_drop();
+        notice_label->setText(note);
+        notice_label->setToolTip(QString());
+        notice_label->show();
+        notice_label->raise();
+        QTimer::singleShot(kNoteTime, notice_label, [label = notice_label, note] {
+            if (label->text() == note)
+                label->hide();
+        });
+        return;
+    }
+    guarded([this, paths] {
+        directory = paths;
+        page_show();
+    });
 }

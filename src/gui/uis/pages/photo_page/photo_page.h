@@ -40,7 +40,6 @@ class PhotoPage : public QObject {
 
 public:
     explicit PhotoPage(MainWindow* window);
-    ~PhotoPage() override;
 
     MainWindow* window;
     // Answers the page's questions; tests put scripted answers here.
@@ -84,6 +83,9 @@ public:
     // The thumbnail or the latest preview; replaced by each preview.
     QPointer<QLabel> pic_label;
     int rotatecount = 0;
+    // The line under the picture: why the picture is not current, or why a
+    // drop was refused; empty and hidden otherwise.
+    QLabel* notice_label = nullptr;
 
     // Single mode.
     Function::PhotoRecord exif_dict;
@@ -123,6 +125,10 @@ public:
                     const QString& name, int horizontal_blank, const QString& style);
     void mul_save(const BatchSnapshot& snapshot);
 
+    // Photos dropped on the page: one is picked, several make a batch;
+    // anything else is refused with a note.
+    void drop_files(const QStringList& paths);
+
     // Scratch files, relative to the working folder.
     static const QString kThumbnailFile;
     static const QString kPreviewFile;
@@ -151,12 +157,24 @@ private:
     void preview();
     void save();
     void put_picture(QLabel* label);
+    // A label showing a thumbnail file, sharp at the screen's pixel ratio.
+    QLabel* picture_label(const QString& png, QSize shown, QLabel* reuse = nullptr) const;
+    qreal pixel_ratio() const;
     // Runs one handler: a failure abandons it, with the error on the console.
     void guarded(const std::function<void()>& step) const;
+    // The failure line under the picture; a stale picture is dimmed.
+    void show_failure(const QString& text, const QString& detail = {});
+    void clear_notice();
+    // Adds a page widget to a slot and shows it; `stowed` gives it back to
+    // the page, hidden, when a slot lets it go.
+    void place(QBoxLayout* slot, QWidget* widget, int stretch = 0,
+               Qt::Alignment alignment = {}) const;
+    void stow(QWidget* widget) const;
+    // Widens the slots whose content does not fit their fixed size.
+    void fit_slots();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     bool controls_placed_ = false;
     bool controls_connected_ = false;
     QPointer<PyPushButton> batch_save_button_;
-    // Widgets the page made; those no slot holds are the page's to delete.
-    QList<QPointer<QWidget>> owned_;
 };

@@ -7,6 +7,7 @@
 #include "engine/image_borde.h"
 #include "gui/core/functions.h"
 #include "gui/uis/pages/photo_page/batch_outputs.h"
+#include "gui/uis/pages/photo_page/photo_messages.h"
 #include "gui/uis/pages/ui_main_pages.h"
 #include "gui/uis/windows/main_window/main_window.h"
 #include "gui/widgets/py_circular_progress/py_circular_progress.h"
@@ -19,9 +20,10 @@ void PhotoPage::multi_file(const QStringList& file_list)
     clear_widget(pages->picturelayout);
     clear_widget(pages->info_labellayout);
     clear_widget(pages->info_editlayout);
+    clear_notice();
     font_set();
     const QString font = fontbox->text();
-    pages->picturelayout->addWidget(file_progress, 4, Qt::AlignHCenter);
+    place(pages->picturelayout, file_progress, 4, Qt::AlignHCenter);
     file_label()->setText(QString());
     pages->info_editlayout->addWidget(
         page_label(QStringLiteral("共选择了%1张照片").arg(file_list.size())), 4, Qt::AlignHCenter);
@@ -95,13 +97,15 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
             std::fflush(stderr);
             // The outputs already written stay; the person learns where it stopped.
             dialogs->warning(window, QStringLiteral("提示"),
-                             QStringLiteral("处理 %1 时出错，批量处理已停止：\n%2")
-                                 .arg(file, QString::fromUtf8(error.what())));
+                             photo_messages::with_detail(
+                                 QStringLiteral("处理 %1 时出错，批量处理已停止：").arg(file)
+                                     + photo_messages::render_failure(file, s.font, exif_dict),
+                                 error.what()));
             return;
         }
         if (area->indexOf(file_progress) >= 0)
             area->removeWidget(file_progress);
-        area->addWidget(file_progress, 132);
+        place(area, file_progress, 132);
         file_progress->set_value(k * 100 / n);
     }
 }

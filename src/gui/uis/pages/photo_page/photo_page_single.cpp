@@ -12,12 +12,15 @@
 #include "gui/core/functions.h"
 #include "gui/core/json_themes.h"
 #include "gui/uis/pages/photo_page/photo_choices.h"
+#include "gui/uis/pages/photo_page/photo_messages.h"
 #include "gui/uis/pages/ui_main_pages.h"
 #include "gui/uis/windows/main_window/main_window.h"
 #include "gui/widgets/py_combobox/py_combobox.h"
 #include "gui/widgets/py_line_edit/py_line_edit.h"
 #include "gui/widgets/py_push_button/py_push_button.h"
 #include "gui/widgets/py_slider/py_slider.h"
+
+#include <QGraphicsOpacityEffect>
 
 void PhotoPage::page_choose_btn()
 {
@@ -78,34 +81,76 @@ void PhotoPage::show()
     if (batch_save_button_ && pages->button_layout->indexOf(batch_save_button_) >= 0)
         clear_widget(pages->button_layout);
 
-    show_image(file, bytes);
+    try {
+        show_image(file, bytes);
+    } catch (const std::exception& error) {
+        // No picture rather than the previous photo's beside the new name.
+        clear_widget(pages->picturelayout);
+        show_failure(photo_messages::unreadable_photo(), QString::fromUtf8(error.what()));
+        throw;
+    }
     font_set();
     single_button();
 }
 
 void PhotoPage::show_image(const QString& file, const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
-        Function::make_thumbnail(file, kThumbnailFile);
-    else
-        Function::make_thumbnail(bytes, file, kThumbnailFile);
+    const QSize shown = bytes.isEmpty()
+        ? Function::make_thumbnail(file, kThumbnailFile, pixel_ratio())
+        : Function::make_thumbnail(bytes, file, kThumbnailFile, pixel_ratio());
     QLabel* label = pic_label;
     QHBoxLayout* area = window->ui->load_pages->picturelayout;
     // The picture label survives the emptying of the area it is about to fill.
     if (label && area->indexOf(label) >= 0)
         area->removeWidget(label);
-    if (!label)
-        label = new QLabel();
-    label->setPixmap(QPixmap(kThumbnailFile));
-    put_picture(label);
+    put_picture(picture_label(kThumbnailFile, shown, label));
+    clear_notice();
+}
+
+qreal PhotoPage::pixel_ratio() const
+{
+    return window->devicePixelRatioF();
+}
+
+QLabel* PhotoPage::picture_label(const QString& png, QSize shown, QLabel* reuse) const
+{
+    QPixmap pixmap(png);
+    // Drawn at its shown size, one file pixel to one screen pixel.
+    if (!pixmap.isNull() && shown.width() > 0)
+        pixmap.setDevicePixelRatio(qreal(pixmap.width()) / shown.width());
+    QLabel* label = reuse ? reuse : new QLabel();
+    label->setGraphicsEffect(nullptr);
+    label->setPixmap(pixmap);
+    return label;
 }
 
 void PhotoPage::put_picture(QLabel* label)
 {
     QHBoxLayout* area = window->ui->load_pages->picturelayout;
     clear_widget(area);
-    area->addWidget(label, 4, Qt::AlignHCenter);
+    place(area, label, 4, Qt::AlignHCenter);
     pic_label = label;
+}
+
+void PhotoPage::show_failure(const QString& text, const QString& detail)
+{
+    notice_label->setText(text);
+    notice_label->setToolTip(detail);
+    notice_label->show();
+    notice_label->raise();
+    // The picture beside the line is not what the settings give any more.
+    if (pic_label && !pic_label->graphicsEffect()) {
+        auto* dim = new QGraphicsOpacityEffect(pic_label);
+        dim->setOpacity(0.35);
+        pic_label->setGraphicsEffect(dim);
+    }
+}
+
+void PhotoPage::clear_notice()
+{
+    notice_label->clear();
+    notice_label->setToolTip(QString());
+    notice_label->hide();
 }
 
 Function::PhotoRecord PhotoPage::new_exif(const Function::PhotoRecord& previous) const
@@ -186,15 +231,24 @@ void PhotoPage::preview()
     }
 
     const BatchSnapshot c = read_controls();
-    Function::image_borde(data_root, file, exif_dict, Function::kPreviewQuality, c.font, c.fontsize,
-                          c.fontcolor, c.logo_size, c.middle, kPreviewFile, c.bottom_blank,
-                          c.horizontal_blank, c.style, rotatecount,
-                          QPointF(Function::kPreviewDpi, Function::kPreviewDpi));
-    Function::make_thumbnail(kPreviewFile, kPreviewThumbnailFile);
+    QSize shown;
+    try {
+        Function::image_borde(data_root, file, exif_dict, Function::kPreviewQuality, c.font,
+                              c.fontsize, c.fontcolor, c.logo_size, c.middle, kPreviewFile,
+                              c.bottom_blank, c.horizontal_blank, c.style, rotatecount,
+                              QPointF(Function::kPreviewDpi, Function::kPreviewDpi));
+        shown = Function::make_thumbnail(kPreviewFile, kPreviewThumbnailFile, pixel_ratio());
+    } catch (const std::exception& error) {
+        // In batch mode there is no picture a preview could stand for.
+        if (window->ui->load_pages->picturelayout->indexOf(file_progress) < 0)
+            show_failure(QStringLiteral("预览失败：")
+                             + photo_messages::render_failure(file, c.font, exif_dict),
+                         QString::fromUtf8(error.what()));
+        throw;
+    }
 
-    auto* label = new QLabel();
-    label->setPixmap(QPixmap(kPreviewThumbnailFile));
-    put_picture(label);
+    put_picture(picture_label(kPreviewThumbnailFile, shown));
+    clear_notice();
     emit preview_shown();
 }
 
@@ -206,8 +260,13 @@ void PhotoPage::page_save_btn()
         std::fprintf(stderr, "%s\n", error.what());
         std::fflush(stderr);
         // A save that did not happen must not look like one that did.
+        const BatchSnapshot c = read_controls();
         dialogs->warning(window, QStringLiteral("提示"),
-                         QStringLiteral("保存失败：\n%1").arg(QString::fromUtf8(error.what())));
+                         photo_messages::with_detail(
+                             QStringLiteral("保存失败：")
+                                 + photo_messages::render_failure(file_label()->text(), c.font,
+                                                                  exif_dict),
+                             error.what()));
     }
 }
 

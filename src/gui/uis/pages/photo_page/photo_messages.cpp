@@ -1,0 +1,60 @@
+#include "gui/uis/pages/photo_page/photo_messages.h"
+
+#include <QFileInfo>
+
+#include "engine/exif_record.h"
+#include "engine/jpeg_codec.h"
+#include "engine/shot_date.h"
+#include "engine/text_font.h"
+
+namespace photo_messages {
+
+QString render_failure(const QString& photo, const QString& font,
+                       const Function::PhotoRecord& record)
+{
+    if (photo.isEmpty())
+        return QStringLiteral("还没有选择照片。");
+    const QFileInfo source(photo);
+    if (!source.isFile() || !source.isReadable())
+        return QStringLiteral("照片无法打开，它可能已被移动或删除。");
+    try {
+        Function::JpegReader header(photo);
+    } catch (const std::exception&) {
+        return unreadable_photo();
+    }
+    if (font.isEmpty())
+        return QStringLiteral("还没有选择字体，请点“选择”选一个字体文件。");
+    if (!QFileInfo(font).isFile())
+        return QStringLiteral("找不到字体文件，请重新选择字体。");
+    const QString shot = record.value(Function::key::datetime);
+    try {
+        Function::ShotDate::parse(shot);
+    } catch (const std::exception&) {
+        return shot.isEmpty()
+            ? QStringLiteral("缺少拍摄时间，请按“2023:01:05 14:03:27”的格式填写。")
+            : QStringLiteral("拍摄时间“%1”无法识别，请按“2023:01:05 14:03:27”的格式填写。").arg(shot);
+    }
+    try {
+        Function::TextFont::load(font, 12);
+    } catch (const std::exception&) {
+        return QStringLiteral("这个字体文件无法使用，请另选一个 .ttf 或 .otf 字体。");
+    }
+    return QStringLiteral("处理没有成功。");
+}
+
+QString unreadable_photo()
+{
+    return QStringLiteral("无法读取这张照片，它可能不是完好的 JPG 文件。");
+}
+
+QString refused_drop()
+{
+    return QStringLiteral("只能拖入 JPG 照片。");
+}
+
+QString with_detail(const QString& sentence, const char* detail)
+{
+    return sentence + QLatin1Char('\n') + QString::fromUtf8(detail);
+}
+
+} // namespace photo_messages

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include "engine/photo_record.h"
+
+// What the page tells a person when a render or a thumbnail fails, in the
+// photographer's terms rather than the engine's. The engine's own text is
+// kept for the console and as detail.
+namespace photo_messages {
+
+// The likely reason a render of `photo` with `font` and `record` failed,
+// found by cheap checks made only once it has failed.
+QString render_failure(const QString& photo, const QString& font,
+                       const Function::PhotoRecord& record);
+
+// A picked photo whose picture cannot be shown.
+QString unreadable_photo();
+
+// A drop that holds anything but JPEG photos.
+QString refused_drop();
+
+// A message box text: the sentence, then the engine's detail on its own line.
+QString with_detail(const QString& sentence, const char* detail);
+
+} // namespace photo_messages

@@ -1,0 +1,83 @@
+// What the photo page puts on the screen at the window's own interface
+// scale: every text whole, nothing left behind by an earlier picture.
+
+#include "photo_page_test_support.h"
+
+#include <QBackingStore>
+
+using namespace photo_test;
+
+namespace {
+
+using ScreenTest = PhotoPageTest;
+
+// The picture area as the window's backing store holds it (what reaches
+// the screen), against the same area painted afresh: they differ where an
+// earlier picture was not repainted. Compared over a rectangle on whole
+// device pixels at 1.25 and 1.5 alike.
+void expect_area_repainted(QWidget* window, QWidget* area, const std::string& when)
+{
+    const QPoint at = area->mapTo(window, QPoint(0, 0));
+    const QRect rect(QPoint(at.x() / 4 * 4, at.y() / 4 * 4),
+                     QPoint((at.x() + area->width() + 3) / 4 * 4,
+                            (at.y() + area->height() + 3) / 4 * 4));
+    const qreal dpr = window->devicePixelRatioF();
+    auto* store = dynamic_cast<QImage*>(window->backingStore()->paintDevice());
+    ASSERT_NE(store, nullptr);
+    const QRect device(QPoint(qRound(rect.x() * dpr), qRound(rect.y() * dpr)),
+                       QSize(qRound(rect.width() * dpr), qRound(rect.height() * dpr)));
+    const QImage shown = store->copy(device).convertToFormat(QImage::Format_RGB32);
+    const QImage painted = window->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(painted.size(), shown.size());
+    for (int x = 0; x < shown.width(); ++x) {
+        for (int y = 0; y < shown.height(); ++y) {
+            if (shown.pixel(x, y) != painted.pixel(x, y)) {
+                ADD_FAILURE() << when << ": stale pixel column " << x << " from row " << y
+                              << " at ratio " << dpr;
+                return;
+            }
+        }
+    }
+}
+
+// Lets a change reach the backing store, as it would reach the screen.
+void settle()
+{
+    QTest::qWait(20);
+}
+
+TEST_F(ScreenTest, AnEarlierPictureLeavesNoPixelsBehind)
+{
+    window->show();
+    QWidget* area = pages->verticalLayoutWidget_3;
+    page->fontbox->setText(fixed_font());
+    const QStringList batch{write_photo(path("b"), QStringLiteral("1.JPG")),
+                            write_photo(path("b"), QStringLiteral("2.JPG"))};
+    // Pictures of every width modulo four land on every fraction of a
+    // device pixel at 1.25 and 1.5.
+    for (int width = 301; width <= 304; ++width) {
+        const std::string name = "picture " + std::to_string(width) + " wide";
+        pick({write_photo(path("in"), QStringLiteral("p%1.JPG").arg(width), width, 340)});
+        settle();
+        pick(batch);
+        settle();
+        expect_area_repainted(window.get(), area, name + ", then a batch");
+        pick({write_photo(path("in"), QStringLiteral("q%1.JPG").arg(width), 340, width / 2)});
+        settle();
+        expect_area_repainted(window.get(), area, name + ", then a wide one");
+    }
+
+    // The case as first seen: a turned preview, then a batch.
+    pick_with_font(sample("Canon_EOS_5D_Mark_III.jpg"));
+    settle();
+    page->rotate_button->click();
+    settle();
+    page->style_box->setCurrentIndex(1);
+    page->preview_button->click();
+    settle();
+    pick({sample("Nikon_D5000.jpg"), sample("Canon_EOS_REBEL_T3i.jpg")});
+    settle();
+    expect_area_repainted(window.get(), area, "turned preview, then a batch");
+}
+
+} // namespace
