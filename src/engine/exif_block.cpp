@@ -146,10 +146,15 @@ QByteArray ExifBlock::serialize() const
 {
     d_->patched = false;
     if (d_->loaded) {
-        if (std::optional<QByteArray> out = patch_tiff(d_->original, d_->edits);
-            out && out->size() <= kMaxExifTiffBytes) {
-            d_->patched = true;
-            return *out;
+        // Too large once patched: padding after the thumbnail goes first,
+        // then the thumbnail.
+        for (const auto room : {TiffEdits::Room::Keep, TiffEdits::Room::TrimPadding, TiffEdits::Room::DropThumbnail}) {
+            TiffEdits edits = d_->edits;
+            edits.room = room;
+            if (std::optional<QByteArray> out = patch_tiff(d_->original, edits); out && out->size() <= kMaxExifTiffBytes) {
+                d_->patched = true;
+                return *out;
+            }
         }
     }
     // A block that cannot be patched in place, or grows too large when

@@ -3,6 +3,7 @@
 #include "engine/engine_error.h"
 #include "engine/image_buffer.h"
 #include "engine/memory_budget.h"
+#include "engine/output_path.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -134,7 +135,7 @@ bool is_carried(int marker, const JOCTET* data, unsigned len)
 {
     const auto starts = [&](const char* sig, unsigned n) { return len >= n && std::memcmp(data, sig, n) == 0; };
     if (marker == JPEG_APP0 + 1)
-        return starts("http://ns.adobe.com/xap/1.0/\0", 29) || starts("http://ns.adobe.com/xmp/extension/\0", 36);
+        return starts("http://ns.adobe.com/xap/1.0/\0", 29) || starts("http://ns.adobe.com/xmp/extension/\0", 35);
     if (marker == JPEG_APP0 + 13)
         return starts("Photoshop 3.0\0", 14);
     return false;
@@ -610,16 +611,16 @@ void write_jpeg(const QImage& image, const QString& path, const JpegWriteOptions
     e.dest.pub.term_destination = dest_term;
     e.cinfo.dest = &e.dest.pub;
 
-    if (!guarded_encode(&e, &image, &options, reinterpret_cast<const JOCTET*>(app1.constData()), unsigned(app1.size()))) {
+    const bool encoded =
+        guarded_encode(&e, &image, &options, reinterpret_cast<const JOCTET*>(app1.constData()), unsigned(app1.size()));
+    // A full disk makes the encoder's output fail first: its cause wins.
+    if (e.dest.failed)
+        throw_write_error(file, path);
+    if (!encoded) {
         file.cancelWriting();
         throw EngineError(fail_text(path, "cannot encode", e.err.message));
     }
-    if (e.dest.failed) {
-        file.cancelWriting();
-        throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, file.errorString()));
-    }
-    if (!file.commit())
-        throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, file.errorString()));
+    commit_or_throw(file, path);
 }
 
 } // namespace Function

@@ -38,4 +38,23 @@ void check_output_path(const QString& source, const QString& output)
         throw EngineError(QStringLiteral("%1: the output would overwrite the source photo").arg(output));
 }
 
+void throw_write_error(QSaveFile& file, const QString& path)
+{
+    // Taken before cancelWriting(), which replaces it with its own text.
+    const QString cause = file.errorString();
+    file.cancelWriting();
+    file.commit(); // removes the temporary file
+    throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, cause));
+}
+
+void commit_or_throw(QSaveFile& file, const QString& path)
+{
+    // A buffered tail that fails to reach the disk inside commit() would not
+    // stop the rename: flushed here, where the failure can be seen.
+    if (file.error() != QFileDevice::NoError || !file.flush())
+        throw_write_error(file, path);
+    if (!file.commit())
+        throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, file.errorString()));
+}
+
 } // namespace Function

@@ -15,6 +15,8 @@ constexpr uint16_t kTagExifIfd = 0x8769;
 constexpr uint16_t kTagGpsIfd = 0x8825;
 constexpr uint16_t kTagPixelX = 0xA002;
 constexpr uint16_t kTagPixelY = 0xA003;
+constexpr uint16_t kTagThumbOffset = 0x0201;
+constexpr uint16_t kTagThumbLength = 0x0202;
 
 constexpr uint16_t kTypeAscii = 2;
 constexpr uint16_t kTypeShort = 3;
@@ -160,6 +162,33 @@ void strip_gps(Tiff& t, Tiff::Ifd& ifd0)
     std::memset(base + ifd0.next_link() + 4, 0, 12);
 }
 
+bool make_room(Tiff& t, const Tiff::Ifd& ifd0, TiffEdits::Room room)
+{
+    const auto ifd1 = t.ifd_at(t.u32(ifd0.next_link()));
+    if (!ifd1)
+        return false;
+    const auto off = t.find(*ifd1, kTagThumbOffset);
+    const auto len = t.find(*ifd1, kTagThumbLength);
+    if (!off || !len)
+        return false;
+    const qint64 at = t.u32(*off + 8);
+    const qint64 end = at + t.u32(*len + 8);
+    if (at <= ifd1->next_link() || at < ifd0.next_link() + 4 || end > t.size())
+        return false;
+    // Only zero padding may follow the thumbnail: nothing that is read.
+    const QByteArray& b = t.bytes();
+    for (qint64 i = end; i < t.size(); ++i)
+        if (b[i] != '\0')
+            return false;
+    if (room == TiffEdits::Room::TrimPadding) {
+        t.bytes().truncate(end);
+    } else {
+        t.put32(ifd0.next_link(), 0);
+        t.bytes().truncate(at);
+    }
+    return true;
+}
+
 bool set_upright(Tiff& t, const Tiff::Ifd& ifd0, QSize pixels)
 {
     if (const auto e = t.find(ifd0, kTagOrientation)) {
@@ -261,6 +290,8 @@ std::optional<QByteArray> patch_tiff(const QByteArray& tiff, const TiffEdits& ed
         if (const auto e = t.find(*ifd0, tag); e && t.value_size(*e) < 0)
             return std::nullopt;
 
+    if (edits.room != TiffEdits::Room::Keep && !make_room(t, *ifd0, edits.room))
+        return std::nullopt;
     if (edits.strip_gps)
         strip_gps(t, *ifd0);
     if (edits.upright && !set_upright(t, *ifd0, *edits.upright))

@@ -17,6 +17,11 @@ struct TiffEdits {
     std::optional<QSize> upright;
     // The GPS directory and its values blanked, its pointer removed.
     bool strip_gps = false;
+    // Room for a block at the size limit, taken only where the embedded
+    // thumbnail's image ends the block (zero padding aside), so that nothing
+    // else moves: the padding after it, or the thumbnail as well.
+    enum class Room { Keep, TrimPadding, DropThumbnail };
+    Room room = Room::Keep;
 };
 
 // Applies `edits` to the TIFF block `tiff`:
@@ -25,7 +30,9 @@ struct TiffEdits {
 //   does not is appended at the end of the block with the entry pointing to
 //   it; a missing Artist entry goes into a copy of the primary directory
 //   appended at the end, with the header pointing to the copy;
-// - the GPS pointer is taken out of the primary directory in place.
+// - the GPS pointer is taken out of the primary directory in place;
+// - on request, the zero padding after a thumbnail that ends the block is
+//   cut off, or the thumbnail too, with the link to its directory cleared.
 // Returns nothing when the block's structure is not sound enough to patch.
 std::optional<QByteArray> patch_tiff(const QByteArray& tiff, const TiffEdits& edits);
 
