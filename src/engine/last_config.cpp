@@ -525,8 +525,8 @@ void config(const DataRoot& data, const QString& file_path, int quality, const Q
     if (!file.open(QIODevice::WriteOnly))
         fail(QStringLiteral("cannot open for writing: ") + file.errorString());
     if (file.write(bytes) != bytes.size())
-        throw_write_error(file, kConfigFileName);
-    commit_or_throw(file, kConfigFileName);
+        throw_write_error(file, path);
+    commit_or_throw(file, path);
 }
 
 LastConfig load_config(const DataRoot& data)

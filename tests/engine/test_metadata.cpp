@@ -152,7 +152,7 @@ protected:
     QString render_to(const QString& src, const QString& out, bool strip_gps = false)
     {
         const QString target = path(out);
-        image_borde(src, record(), 50, font_, 99, QStringLiteral("#000000"), 99, 0, target, 99, 99,
+        image_borde(data(), src, record(), 50, font_, 99, QStringLiteral("#000000"), 99, 0, target, 99, 99,
                     QStringLiteral("默认"), 0, std::nullopt, nullptr, strip_gps);
         return target;
     }
@@ -414,7 +414,7 @@ TEST_P(WildValues, AreRefusedBeforeAnyCanvas)
     const QString out = path(QStringLiteral("out.jpg"));
     const WildCase& c = GetParam();
     try {
-        image_borde(src, record(), 80, font_, c.fontsize, QStringLiteral("#000000"), c.logo_size, 0, out,
+        image_borde(data(), src, record(), 80, font_, c.fontsize, QStringLiteral("#000000"), c.logo_size, 0, out,
                     c.bottom_blank, 99, QStringLiteral("默认"), 0);
         FAIL() << "no error";
     } catch (const EngineError& e) {
