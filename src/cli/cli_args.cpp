@@ -16,6 +16,10 @@ public:
         return next();
     }
     // An integer from `lo` to `hi`: the range of the photo page's control.
+    int integer(const QString& flag, Function::render_range::Range r)
+    {
+        return integer(flag, r.lo, r.hi);
+    }
     int integer(const QString& flag, int lo, int hi)
     {
         const QString v = value(flag);
@@ -51,14 +55,14 @@ RenderArgs parse_render_args(const QStringList& args)
     while (!r.done()) {
         const QString f = r.next();
         if (f == QStringLiteral("--style")) a.style = r.value(f);
-        else if (f == QStringLiteral("--quality")) a.quality = r.integer(f, 1, 100);
+        else if (f == QStringLiteral("--quality")) a.quality = r.integer(f, Function::render_range::quality);
         else if (f == QStringLiteral("--font")) { a.font = r.value(f); a.font_given = true; }
-        else if (f == QStringLiteral("--fontsize")) a.fontsize = r.integer(f, 49, 149);
+        else if (f == QStringLiteral("--fontsize")) a.fontsize = r.integer(f, Function::render_range::fontsize);
         else if (f == QStringLiteral("--fontcolor")) a.fontcolor = r.value(f);
-        else if (f == QStringLiteral("--logo-size")) a.logo_size = r.integer(f, 49, 149);
-        else if (f == QStringLiteral("--middle")) a.middle = r.integer(f, -200, 200);
-        else if (f == QStringLiteral("--bottom-blank")) a.bottom_blank = r.integer(f, 69, 149);
-        else if (f == QStringLiteral("--horizontal-blank")) a.horizontal_blank = r.integer(f, 69, 119);
+        else if (f == QStringLiteral("--logo-size")) a.logo_size = r.integer(f, Function::render_range::logo_size);
+        else if (f == QStringLiteral("--middle")) a.middle = r.integer(f, Function::render_range::middle);
+        else if (f == QStringLiteral("--bottom-blank")) a.bottom_blank = r.integer(f, Function::render_range::bottom_blank);
+        else if (f == QStringLiteral("--horizontal-blank")) a.horizontal_blank = r.integer(f, Function::render_range::horizontal_blank);
         else if (f == QStringLiteral("--rotate")) a.rotate = r.integer(f, 0, std::numeric_limits<int>::max());
         else if (f == QStringLiteral("--dpi")) a.dpi = r.density(f);
         else if (f == QStringLiteral("--strip-gps")) a.strip_gps = true;
@@ -81,7 +85,7 @@ BenchArgs parse_bench_args(const QStringList& args)
     while (!r.done()) {
         const QString f = r.next();
         if (f == QStringLiteral("--repeat")) a.repeat = r.integer(f, 1, 10000);
-        else if (f == QStringLiteral("--quality")) a.quality = r.integer(f, 1, 100);
+        else if (f == QStringLiteral("--quality")) a.quality = r.integer(f, Function::render_range::quality);
         else if (f == QStringLiteral("--preview")) a.preview = true;
         else if (f.startsWith(QStringLiteral("--"))) throw ArgsError{QStringLiteral("unknown option %1").arg(f)};
         else positional << f;
