@@ -41,14 +41,7 @@ const QString kFallbackLine2 = QStringLiteral(" Always With you.");
 QImage open_logo(const QString& path, QString* error = nullptr)
 {
     QString ignored;
-    QString* why = error ? error : &ignored;
-    QImageReader reader(path);
-    const QSize claimed = reader.size();
-    if (claimed.isValid() && int64_t(claimed.width()) * claimed.height() > kMaxLogoPixels) {
-        *why = QStringLiteral("claims %1 x %2 pixels").arg(claimed.width()).arg(claimed.height());
-        return QImage();
-    }
-    return read_logo_image(path, why);
+    return read_logo_image(path, error ? error : &ignored);
 }
 
 struct Lines {

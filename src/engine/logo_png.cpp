@@ -68,6 +68,11 @@ QImage read_logo_image(const QString& path, QString* error)
     if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
         return read_png(bytes, error);
     QImageReader reader(path);
+    const QSize claimed = reader.size();
+    if (claimed.isValid() && qint64(claimed.width()) * claimed.height() > kMaxPixels) {
+        *error = QStringLiteral("claims %1 x %2 pixels").arg(claimed.width()).arg(claimed.height());
+        return QImage();
+    }
     QImage img = reader.read();
     if (img.isNull())
         *error = reader.errorString();
