@@ -26,6 +26,7 @@ struct RenderArgs {
     int horizontal_blank = Function::render_default::horizontal_blank;
     int rotate = 0;
     std::optional<double> dpi;
+    bool strip_gps = false;
     QString record_json;
     QString source, output;
 };

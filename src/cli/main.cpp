@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <optional>
 
 using namespace Function;
 
@@ -23,8 +24,11 @@ const char* kUsage =
     "  quillmark-cli [--data DIR] render [--style 默认|Mi徕卡] [--quality N] [--font PATH]\n"
     "        [--fontsize N] [--fontcolor #rrggbb] [--logo-size N] [--middle N]\n"
     "        [--bottom-blank N] [--horizontal-blank N] [--rotate N] [--dpi N]\n"
-    "        [--record JSON] SRC OUT\n"
-    "  quillmark-cli [--data DIR] bench [--repeat N] [--quality N] [--preview] SRC\n";
+    "        [--strip-gps] [--record JSON] SRC OUT\n"
+    "  quillmark-cli [--data DIR] bench [--repeat N] [--quality N] [--preview] SRC\n"
+    "  ranges: --fontsize and --logo-size 49-149, --middle -200-200,\n"
+    "        --bottom-blank 69-149, --horizontal-blank 69-119, --quality 1-100,\n"
+    "        --dpi above 0\n";
 
 void print_line(const QString& s, FILE* to = stdout)
 {
@@ -33,10 +37,27 @@ void print_line(const QString& s, FILE* to = stdout)
     std::fflush(to);
 }
 
+// Every failure is one line on stderr and exit status 1.
 int fail(const QString& message)
 {
-    print_line(QStringLiteral("quillmark-cli: ") + message, stderr);
+    print_line(QStringLiteral("quillmark-cli: ") + one_line(message), stderr);
     return 1;
+}
+
+// Qt turns bytes that are not UTF-8 into U+FFFD, so such a name would be
+// opened or written under another name: refused before anything happens.
+std::optional<QString> undecodable_argument(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        if (QString::fromLocal8Bit(raw).toLocal8Bit() != raw) {
+            QString shown;
+            for (const char c : raw)
+                shown += uchar(c) < 0x80 ? QString(QChar(c)) : QStringLiteral("\\x%1").arg(uchar(c), 2, 16, QChar(u'0'));
+            return shown;
+        }
+    }
+    return std::nullopt;
 }
 
 int run_record(const QStringList& files)
@@ -60,7 +81,7 @@ int run_render(const DataRoot& data, const RenderArgs& a)
     if (a.dpi)
         dpi = QPointF(*a.dpi, *a.dpi);
     image_borde(data, a.source, record, a.quality, a.font, a.fontsize, a.fontcolor, a.logo_size, a.middle,
-                a.output, a.bottom_blank, a.horizontal_blank, a.style, a.rotate, dpi);
+                a.output, a.bottom_blank, a.horizontal_blank, a.style, a.rotate, dpi, nullptr, a.strip_gps);
     return 0;
 }
 
@@ -86,6 +107,8 @@ int main(int argc, char** argv)
         args << QString::fromLocal8Bit(argv[i]);
     int qt_argc = 1;
     QGuiApplication app(qt_argc, argv);
+    if (const auto bad = undecodable_argument(argc, argv))
+        return fail(QStringLiteral("\"%1\" is not valid UTF-8; rename it to use it").arg(*bad));
 
     try {
         DataRoot data;
@@ -93,9 +116,11 @@ int main(int argc, char** argv)
             data = DataRoot(args[1]);
             args = args.mid(2);
         }
-        if (args.isEmpty() || args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h")) {
-            std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
-            return args.isEmpty() ? 1 : 0;
+        if (args.isEmpty())
+            return fail(QStringLiteral("no command given (see --help)"));
+        if (args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
         }
         const QString command = args.takeFirst();
 
@@ -109,11 +134,11 @@ int main(int argc, char** argv)
         }
         if (command == QStringLiteral("bench"))
             return run_bench(data, parse_bench_args(args));
-        return fail(QStringLiteral("unknown command \"%1\"\n%2").arg(command, QString::fromUtf8(kUsage)));
+        return fail(QStringLiteral("unknown command \"%1\" (see --help)").arg(command));
     } catch (const EngineError& e) {
         return fail(e.message());
     } catch (const ArgsError& e) {
-        return fail(e.message + QStringLiteral("\n") + QString::fromUtf8(kUsage));
+        return fail(e.message + QStringLiteral(" (see --help)"));
     } catch (const std::exception& e) {
         return fail(QString::fromLocal8Bit(e.what()));
     }

@@ -3,6 +3,8 @@
 #include "engine/engine_error.h"
 #include "engine/py_math.h"
 
+#include <algorithm>
+
 namespace Function {
 
 BorderStyle parse_style(const QString& style)
@@ -39,7 +41,8 @@ constexpr double kUserFont = 120, kTimeFont = 100, kLensFont = 80;
 // (k * W / 6000 * fontsize) // 100, the integer part.
 int font_pixels(double k, int w, int fontsize)
 {
-    return int(floor_div(k * w / kFontWidth * fontsize, 100.0));
+    // Clamped: a wild font size must reach the renderer's checks, not wrap.
+    return int(std::clamp(floor_div(k * w / kFontWidth * fontsize, 100.0), -1e9, 1e9));
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 #include "engine/engine_error.h"
 #include "engine/exiv2_support.h"
 #include "engine/jpeg_codec.h"
+#include "engine/tiff_patch.h"
 
 #include <QStringDecoder>
 
 #include <exiv2/exiv2.hpp>
 
+#include <optional>
 #include <vector>
 
 namespace Function {
@@ -18,6 +20,8 @@ struct ExifBlock::Impl {
     Exiv2::ExifData data;
     Exiv2::ByteOrder order = Exiv2::littleEndian;
     bool loaded = false;
+    TiffEdits edits;
+    mutable bool patched = false;
 };
 
 namespace {
@@ -82,7 +86,9 @@ bool ExifBlock::mark_artist()
             if (utf8.hasError())
                 return false;
         }
-        d_->data[artist_key().key()] = (old + mark()).toStdString();
+        const QString marked = old + mark();
+        d_->data[artist_key().key()] = marked.toStdString();
+        d_->edits.artist = marked.toUtf8();
         return true;
     });
 }
@@ -93,7 +99,26 @@ void ExifBlock::set_upright(QSize pixels)
         d_->data["Exif.Image.Orientation"] = uint16_t(1);
         d_->data["Exif.Photo.PixelXDimension"] = uint32_t(pixels.width());
         d_->data["Exif.Photo.PixelYDimension"] = uint32_t(pixels.height());
+        d_->edits.upright = pixels;
     });
+}
+
+void ExifBlock::strip_gps()
+{
+    with_exiv2_errors(d_->file, [&] {
+        for (auto it = d_->data.begin(); it != d_->data.end();) {
+            if (it->groupName() == "GPSInfo" || it->key() == "Exif.Image.GPSTag")
+                it = d_->data.erase(it);
+            else
+                ++it;
+        }
+        d_->edits.strip_gps = true;
+    });
+}
+
+bool ExifBlock::patched() const
+{
+    return d_->patched;
 }
 
 namespace {
@@ -119,6 +144,21 @@ bool squeezed(const Exiv2::ExifData& in, const QByteArray& out)
 
 QByteArray ExifBlock::serialize() const
 {
+    d_->patched = false;
+    if (d_->loaded) {
+        // Too large once patched: padding after the thumbnail goes first,
+        // then the thumbnail.
+        for (const auto room : {TiffEdits::Room::Keep, TiffEdits::Room::TrimPadding, TiffEdits::Room::DropThumbnail}) {
+            TiffEdits edits = d_->edits;
+            edits.room = room;
+            if (std::optional<QByteArray> out = patch_tiff(d_->original, edits); out && out->size() <= kMaxExifTiffBytes) {
+                d_->patched = true;
+                return *out;
+            }
+        }
+    }
+    // A block that cannot be patched in place, or grows too large when
+    // patched, is encoded anew from what Exiv2 loaded.
     return with_exiv2_errors(d_->file, [&]() -> QByteArray {
         auto encode = [&](const Exiv2::ExifData& data) {
             Exiv2::Blob blob;

@@ -8,9 +8,11 @@
 
 namespace Function {
 
-// The EXIF block that goes into a rendered photo: the source's block, loaded
-// with Exiv2, with its Artist entry marked and, for a photo whose pixels were
-// turned upright, its orientation and pixel size brought in line.
+// The EXIF block that goes into a rendered photo: the source's block with its
+// Artist entry marked and, for a photo whose pixels were turned upright, its
+// orientation and pixel size brought in line. The source's bytes are patched
+// where they lie, so maker notes and every other offset stay valid; only a
+// block that cannot be patched is re-encoded by Exiv2.
 class ExifBlock {
 public:
     // `tiff` is the APP1 payload after "Exif\0\0". An empty or unreadable
@@ -30,9 +32,16 @@ public:
     // For pixels written upright: Orientation 1 and the pixel size given.
     void set_upright(QSize pixels);
 
+    // Leaves the GPS directory out: its pointer goes, its bytes are blanked.
+    void strip_gps();
+
     // Serialises the block. One that does not fit a JPEG APP1 segment loses
     // its embedded thumbnail; if it still does not fit, this throws.
     QByteArray serialize() const;
+
+    // Whether the last serialize() patched the source's bytes (rather than
+    // re-encoding the whole block).
+    bool patched() const;
 
     static const QString& mark();
 

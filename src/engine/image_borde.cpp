@@ -3,9 +3,11 @@
 #include "engine/border_layout.h"
 #include "engine/engine_error.h"
 #include "engine/exif_block.h"
+#include "engine/gps_setting.h"
 #include "engine/image_buffer.h"
 #include "engine/input_limits.h"
 #include "engine/jpeg_codec.h"
+#include "engine/logo_png.h"
 #include "engine/make_dict.h"
 #include "engine/memory_budget.h"
 #include "engine/output_path.h"
@@ -16,9 +18,9 @@
 #include "engine/text_rows.h"
 
 #include <QElapsedTimer>
-#include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Function {
@@ -35,14 +37,11 @@ const QString kFallbackLine2 = QStringLiteral(" Always With you.");
 
 // A null image when the file cannot be opened as an image, also when its
 // header claims more pixels than a logo can need: that is refused before
-// anything is inflated.
-QImage open_logo(const QString& path)
+// anything is inflated. PNG goes through libpng's quiet interface.
+QImage open_logo(const QString& path, QString* error = nullptr)
 {
-    QImageReader reader(path);
-    const QSize claimed = reader.size();
-    if (claimed.isValid() && int64_t(claimed.width()) * claimed.height() > kMaxLogoPixels)
-        return QImage();
-    return reader.read();
+    QString ignored;
+    return read_logo_image(path, error ? error : &ignored);
 }
 
 struct Lines {
@@ -64,12 +63,11 @@ Chosen choose_logo_and_lines(const DataRoot& data, const QHash<QString, QString>
         c.logo = open_logo(data.logo(*found));
     const bool fallback = c.logo.isNull();
     if (fallback) {
-        c.logo = open_logo(data.logo(kFallbackLogo));
+        QString why;
+        c.logo = open_logo(data.logo(kFallbackLogo), &why);
         if (c.logo.isNull())
-            throw EngineError(QStringLiteral("%1: cannot open the fallback logo (missing, not an image, or over %2 "
-                                             "pixels)")
-                                  .arg(data.logo(kFallbackLogo))
-                                  .arg(kMaxLogoPixels));
+            throw EngineError(
+                QStringLiteral("%1: cannot open the fallback logo: %2").arg(data.logo(kFallbackLogo), why));
     }
 
     Lines& l = c.lines;
@@ -125,10 +123,23 @@ void fill_margins(QImage& canvas, QRect photo)
 BorderLayout checked_layout(const LayoutParams& p, QSize logo, const QString& file_path)
 {
     const BorderLayout lay = compute_layout(p, logo);
+    // Values far outside the page's controls: a canvas without area, or text
+    // and logo larger than the whole canvas, would only cost time and memory.
+    if (lay.canvas.width() <= 0 || lay.canvas.height() <= 0)
+        throw EngineError(QStringLiteral("%1: bottom blank %2 gives a canvas of %3 x %4 pixels")
+                              .arg(file_path).arg(p.bottom_blank).arg(lay.canvas.width()).arg(lay.canvas.height()));
     if (lay.canvas.width() > kMaxJpegSide || lay.canvas.height() > kMaxJpegSide
         || int64_t(lay.canvas.width()) * lay.canvas.height() > kMaxCanvasPixels)
         throw EngineError(QStringLiteral("%1: the framed photo (%2 x %3 pixels) is too large")
                               .arg(file_path).arg(lay.canvas.width()).arg(lay.canvas.height()));
+    const int canvas_side = std::max(lay.canvas.width(), lay.canvas.height());
+    if (std::max({lay.f, lay.f2, lay.f3}) > canvas_side || lay.f < 0)
+        throw EngineError(QStringLiteral("%1: font size %2 gives text of %3 pixels on a %4 x %5 canvas")
+                              .arg(file_path).arg(p.fontsize).arg(lay.f).arg(lay.canvas.width()).arg(lay.canvas.height()));
+    if (double(lay.lw) * lay.s > lay.canvas.width() || double(lay.lh) * lay.s > lay.canvas.height() || lay.lw < 0
+        || lay.lh < 0)
+        throw EngineError(QStringLiteral("%1: logo size %2 gives a logo larger than the %3 x %4 canvas")
+                              .arg(file_path).arg(p.logo_size).arg(lay.canvas.width()).arg(lay.canvas.height()));
     return lay;
 }
 
@@ -228,11 +239,13 @@ void draw_split_lines(QPainter& painter, const Lines& l, const Fonts& f, const B
 // The source's EXIF block (marked, and upright when the pixels were
 // turned) and colour profile go with the framed photo.
 void write_output(const QImage& canvas, const QString& outputname, ExifBlock& exif, bool turned_upright,
-                  const QByteArray& icc, int quality, std::optional<QPointF> dpi)
+                  bool strip_gps, const JpegReader& source, int quality, std::optional<QPointF> dpi)
 {
     exif.mark_artist();
     if (turned_upright)
         exif.set_upright(canvas.size());
+    if (strip_gps)
+        exif.strip_gps();
     JpegWriteOptions out;
     out.quality = quality;
     if (dpi) {
@@ -240,7 +253,8 @@ void write_output(const QImage& canvas, const QString& outputname, ExifBlock& ex
         out.dpi_y = dpi->y();
     }
     out.exif = exif.serialize();
-    out.icc = icc;
+    out.icc = source.icc();
+    out.segments = source.carried();
     write_jpeg(canvas, outputname, out);
 }
 
@@ -256,7 +270,7 @@ double lap(QElapsedTimer& t)
 void image_borde(const DataRoot& data, const QString& file_path, const PhotoRecord& exif_dict, int quality,
                  const QString& font_file, int fontsize, const QString& fontcolor, int logo_size, int middle,
                  const QString& outputname, int bottom_blank, int horizontal_blank, const QString& style,
-                 int rotatecount, std::optional<QPointF> dpi, RenderTimings* timings)
+                 int rotatecount, std::optional<QPointF> dpi, RenderTimings* timings, bool strip_gps)
 {
     QElapsedTimer all, stage;
     all.start();
@@ -265,6 +279,7 @@ void image_borde(const DataRoot& data, const QString& file_path, const PhotoReco
 
     // Everything that can be refused is checked before the canvas exists.
     const QHash<QString, QString> table = read_make_dict(data.settings());
+    strip_gps = strip_gps || read_strip_gps(data.settings());
     const BorderStyle st = parse_style(style);
     check_output_path(file_path, outputname);
 
@@ -300,7 +315,7 @@ void image_borde(const DataRoot& data, const QString& file_path, const PhotoReco
     painter.end();
     t.text = lap(stage);
 
-    write_output(canvas, outputname, exif, orientation != 1, source.icc(), quality, dpi);
+    write_output(canvas, outputname, exif, orientation != 1, strip_gps, source, quality, dpi);
     t.encode = lap(stage);
     t.total = double(all.nsecsElapsed()) / 1e6;
     if (timings)

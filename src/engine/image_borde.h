@@ -23,10 +23,12 @@ struct RenderTimings {
 // drawing the facts of `exif_dict` in the bottom strip, in the style "默认"
 // or "Mi徕卡". Reads settings.json, the logo and the fixed font from `data`
 // at each call. Throws EngineError on failure; no output file is
-// written then, and an existing one is left as it was.
+// written then, and an existing one is left as it was. `strip_gps` (or the
+// settings file's "strip_gps") leaves the GPS entries out of the output.
 void image_borde(const DataRoot& data, const QString& file_path, const PhotoRecord& exif_dict, int quality, const QString& font_file,
                  int fontsize, const QString& fontcolor, int logo_size, int middle, const QString& outputname,
                  int bottom_blank, int horizontal_blank, const QString& style, int rotatecount,
-                 std::optional<QPointF> dpi = std::nullopt, RenderTimings* timings = nullptr);
+                 std::optional<QPointF> dpi = std::nullopt, RenderTimings* timings = nullptr,
+                 bool strip_gps = false);
 
 } // namespace Function

@@ -3,6 +3,7 @@
 #include "engine/engine_error.h"
 #include "engine/image_buffer.h"
 #include "engine/memory_budget.h"
+#include "engine/output_path.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -127,6 +128,22 @@ QString fail_text(const QString& path, const char* what, const char* detail)
     return QStringLiteral("%1: %2: %3").arg(path, QString::fromLatin1(what), QString::fromLocal8Bit(detail));
 }
 
+// XMP (the packet and its extended parts) and Photoshop's IPTC segments go
+// into the output as they are. MPF does not: its offsets point into the
+// source file.
+bool is_carried(int marker, const JOCTET* data, unsigned len)
+{
+    const auto starts = [&](const char* sig, unsigned n) { return len >= n && std::memcmp(data, sig, n) == 0; };
+    if (marker == JPEG_APP0 + 1)
+        return starts("http://ns.adobe.com/xap/1.0/\0", 29) || starts("http://ns.adobe.com/xmp/extension/\0", 35);
+    if (marker == JPEG_APP0 + 13)
+        return starts("Photoshop 3.0\0", 14);
+    return false;
+}
+
+// Beyond this, further segments are dropped rather than held in memory.
+constexpr qint64 kMaxCarriedBytes = 16 * 1024 * 1024;
+
 bool is_adobe_cmyk(const jpeg_decompress_struct& c)
 {
     return c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
@@ -183,6 +200,7 @@ bool guarded_header(jpeg_decompress_struct* c, ErrorManager* e)
         return false;
     jpeg_save_markers(c, JPEG_APP0 + 1, 0xFFFF);
     jpeg_save_markers(c, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_save_markers(c, JPEG_APP0 + 13, 0xFFFF);
     jpeg_read_header(c, TRUE);
     return true;
 }
@@ -308,10 +326,14 @@ void JpegReader::read_header()
         throw EngineError(QStringLiteral("%1: not a readable JPEG: empty frame").arg(path_));
     check_data_floor(path_, d.cinfo);
 
+    qint64 carried_bytes = 0;
     for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next) {
         if (m->marker == JPEG_APP0 + 1 && m->data_length > 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0) {
-            exif_ = QByteArray(reinterpret_cast<const char*>(m->data) + 6, int(m->data_length) - 6);
-            break;
+            if (exif_.isEmpty())
+                exif_ = QByteArray(reinterpret_cast<const char*>(m->data) + 6, int(m->data_length) - 6);
+        } else if (carried_bytes + m->data_length <= kMaxCarriedBytes && is_carried(m->marker, m->data, m->data_length)) {
+            carried_ << JpegSegment{int(m->marker), QByteArray(reinterpret_cast<const char*>(m->data), int(m->data_length))};
+            carried_bytes += m->data_length;
         }
     }
     JOCTET* icc = nullptr;
@@ -542,6 +564,8 @@ bool guarded_encode(Encoder* e, const QImage* image, const JpegWriteOptions* o, 
         jpeg_write_marker(c, JPEG_APP0 + 1, exif_app1, exif_len);
     if (!o->icc.isEmpty())
         jpeg_write_icc_profile(c, reinterpret_cast<const JOCTET*>(o->icc.constData()), unsigned(o->icc.size()));
+    for (const JpegSegment& s : o->segments)
+        jpeg_write_marker(c, s.marker, reinterpret_cast<const JOCTET*>(s.data.constData()), unsigned(s.data.size()));
     JSAMPROW rows[16];
     while (c->next_scanline < c->image_height) {
         const int y0 = int(c->next_scanline);
@@ -587,16 +611,16 @@ void write_jpeg(const QImage& image, const QString& path, const JpegWriteOptions
     e.dest.pub.term_destination = dest_term;
     e.cinfo.dest = &e.dest.pub;
 
-    if (!guarded_encode(&e, &image, &options, reinterpret_cast<const JOCTET*>(app1.constData()), unsigned(app1.size()))) {
+    const bool encoded =
+        guarded_encode(&e, &image, &options, reinterpret_cast<const JOCTET*>(app1.constData()), unsigned(app1.size()));
+    // A full disk makes the encoder's output fail first: its cause wins.
+    if (e.dest.failed)
+        throw_write_error(file, path);
+    if (!encoded) {
         file.cancelWriting();
         throw EngineError(fail_text(path, "cannot encode", e.err.message));
     }
-    if (e.dest.failed) {
-        file.cancelWriting();
-        throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, file.errorString()));
-    }
-    if (!file.commit())
-        throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, file.errorString()));
+    commit_or_throw(file, path);
 }
 
 } // namespace Function

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -10,6 +11,12 @@
 #include <memory>
 
 namespace Function {
+
+// One marker segment: APPn marker code and its payload.
+struct JpegSegment {
+    int marker = 0;
+    QByteArray data;
+};
 
 // Reads one JPEG file with libjpeg-turbo. The header and the metadata
 // segments are read at construction; pixels only on request, straight into
@@ -34,6 +41,9 @@ public:
     const QByteArray& exif() const { return exif_; }
     // The embedded ICC profile, empty when there is none.
     const QByteArray& icc() const { return icc_; }
+    // The XMP packet (with its extended parts) and IPTC segments, in file
+    // order, to be carried into a new file unchanged.
+    const QList<JpegSegment>& carried() const { return carried_; }
 
     // Chooses the smallest DCT scaling (1/1, 1/2, 1/4 or 1/8) whose output
     // still covers `at_least`; returns the decoded size it gives.
@@ -65,6 +75,7 @@ private:
     QString path_;
     QByteArray exif_;
     QByteArray icc_;
+    QList<JpegSegment> carried_;
     std::unique_ptr<Impl> d_;
 };
 
@@ -74,6 +85,7 @@ struct JpegWriteOptions {
     double dpi_y = 300.0;
     QByteArray exif; // TIFF data; written as an APP1 "Exif" segment when not empty
     QByteArray icc;  // written as APP2 ICC_PROFILE segments when not empty
+    QList<JpegSegment> segments; // written as they are, after the above
 };
 
 // The largest TIFF block one APP1 segment can carry.

@@ -2,6 +2,7 @@
 
 #include "engine/engine_error.h"
 #include "engine/input_limits.h"
+#include "engine/output_path.h"
 #include "engine/render_defaults.h"
 
 #include <QChar>
@@ -523,13 +524,9 @@ void config(const DataRoot& data, const QString& file_path, int quality, const Q
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         fail(QStringLiteral("cannot open for writing: ") + file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        fail(QStringLiteral("cannot write: ") + reason);
-    }
-    if (!file.commit())
-        fail(QStringLiteral("cannot save: ") + file.errorString());
+    if (file.write(bytes) != bytes.size())
+        throw_write_error(file, path);
+    commit_or_throw(file, path);
 }
 
 LastConfig load_config(const DataRoot& data)

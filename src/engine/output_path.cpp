@@ -5,7 +5,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Function {
 
@@ -36,6 +40,32 @@ void check_output_path(const QString& source, const QString& output)
     }
     if (same)
         throw EngineError(QStringLiteral("%1: the output would overwrite the source photo").arg(output));
+}
+
+void throw_write_error(QSaveFile& file, const QString& path)
+{
+    // Taken before cancelWriting(), which replaces it with its own text.
+    QString cause = file.errorString();
+    // A short write leaves no error number behind ("Unknown error"): one more
+    // byte to the doomed temporary file asks the system for the cause.
+    if (file.handle() >= 0) {
+        const char probe = 0;
+        if (::write(file.handle(), &probe, 1) < 0)
+            cause = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    file.cancelWriting();
+    file.commit(); // removes the temporary file
+    throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, cause));
+}
+
+void commit_or_throw(QSaveFile& file, const QString& path)
+{
+    // A buffered tail that fails to reach the disk inside commit() would not
+    // stop the rename: flushed here, where the failure can be seen.
+    if (file.error() != QFileDevice::NoError || !file.flush())
+        throw_write_error(file, path);
+    if (!file.commit())
+        throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, file.errorString()));
 }
 
 } // namespace Function

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSaveFile>
 #include <QString>
 
 namespace Function {
@@ -11,5 +12,15 @@ void check_output_path(const QString& source, const QString& output);
 
 // Whether two paths name the same existing file.
 bool same_file(const QString& a, const QString& b);
+
+// Finishes a QSaveFile: flushes, then renames it into place. On failure the
+// temporary file is removed and an EngineError "path: cannot write: cause"
+// is thrown, the cause being the system's own ("No space left on device"),
+// never QSaveFile's "Writing canceled by application".
+void commit_or_throw(QSaveFile& file, const QString& path);
+
+// Throws the error of a failed write to `file`, after removing its
+// temporary file.
+[[noreturn]] void throw_write_error(QSaveFile& file, const QString& path);
 
 } // namespace Function

@@ -17,6 +17,20 @@ inline const QString fontcolor = QStringLiteral("#000000");
 inline const QString style = QStringLiteral("默认");
 } // namespace render_default
 
+// The ranges of the photo page's controls; the command line refuses values
+// outside them.
+namespace render_range {
+struct Range {
+    int lo, hi;
+};
+inline constexpr Range quality{1, 100};
+inline constexpr Range fontsize{49, 149};
+inline constexpr Range logo_size{49, 149};
+inline constexpr Range middle{-200, 200};
+inline constexpr Range bottom_blank{69, 149};
+inline constexpr Range horizontal_blank{69, 119};
+} // namespace render_range
+
 // The live preview: a quick, light JPEG, only ever shown shrunk.
 inline constexpr int kPreviewQuality = 50;
 inline constexpr double kPreviewDpi = 10.0;

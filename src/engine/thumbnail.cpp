@@ -4,6 +4,7 @@
 #include "engine/exif_block.h"
 #include "engine/image_buffer.h"
 #include "engine/jpeg_codec.h"
+#include "engine/output_path.h"
 #include "engine/pixel_turn.h"
 
 #include <QSaveFile>
@@ -103,8 +104,11 @@ QSize write_thumbnail(JpegReader& reader, const QString& png_path, qreal pixel_r
     QSaveFile out(png_path);
     // Light compression: the scratch PNG is read back at once, and the
     // strongest setting costs more than the whole decode.
-    if (!out.open(QIODevice::WriteOnly) || !img.save(&out, "PNG", 80) || !out.commit())
-        throw EngineError(QStringLiteral("%1: cannot write the thumbnail").arg(png_path));
+    if (!out.open(QIODevice::WriteOnly))
+        throw EngineError(QStringLiteral("%1: cannot write: %2").arg(png_path, out.errorString()));
+    if (!img.save(&out, "PNG", 80))
+        throw_write_error(out, png_path);
+    commit_or_throw(out, png_path);
     return shown;
 }
 

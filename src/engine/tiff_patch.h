@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+
+#include <optional>
+
+namespace Function {
+
+// The few changes a rendered photo's EXIF block needs, made on the source's
+// own bytes. Nothing that need not move moves, so every offset inside the
+// block (maker notes, thumbnail, private directories) stays valid.
+struct TiffEdits {
+    // New Artist value (UTF-8, without the terminating NUL), if any.
+    std::optional<QByteArray> artist;
+    // Orientation 1 and these pixel dimensions, where the entries exist.
+    std::optional<QSize> upright;
+    // The GPS directory and its values blanked, its pointer removed.
+    bool strip_gps = false;
+    // Room for a block at the size limit, taken only where the embedded
+    // thumbnail's image ends the block (zero padding aside), so that nothing
+    // else moves: the padding after it, or the thumbnail as well.
+    enum class Room { Keep, TrimPadding, DropThumbnail };
+    Room room = Room::Keep;
+};
+
+// Applies `edits` to the TIFF block `tiff`:
+// - Orientation and pixel dimensions are rewritten inside their entries;
+// - an Artist value that fits the old value's room is written there, one that
+//   does not is appended at the end of the block with the entry pointing to
+//   it; a missing Artist entry goes into a copy of the primary directory
+//   appended at the end, with the header pointing to the copy;
+// - the GPS pointer is taken out of the primary directory in place;
+// - on request, the zero padding after a thumbnail that ends the block is
+//   cut off, or the thumbnail too, with the link to its directory cleared.
+// Returns nothing when the block's structure is not sound enough to patch.
+std::optional<QByteArray> patch_tiff(const QByteArray& tiff, const TiffEdits& edits);
+
+} // namespace Function
