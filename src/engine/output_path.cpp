@@ -38,4 +38,21 @@ void check_output_path(const QString& source, const QString& output)
         throw EngineError(QStringLiteral("%1: the output would overwrite the source photo").arg(output));
 }
 
+QString directory_part(const QString& path)
+{
+    const qsizetype cut = path.lastIndexOf(u'/') + 1;
+    QString head = path.left(cut);
+    bool all_separators = true;
+    for (QChar c : head)
+        if (c != u'/') {
+            all_separators = false;
+            break;
+        }
+    if (!head.isEmpty() && !all_separators) {
+        while (head.endsWith(u'/'))
+            head.chop(1);
+    }
+    return head;
+}
+
 } // namespace Function
