@@ -68,4 +68,21 @@ void commit_or_throw(QSaveFile& file, const QString& path)
         throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, file.errorString()));
 }
 
+QString directory_part(const QString& path)
+{
+    const qsizetype cut = path.lastIndexOf(u'/') + 1;
+    QString head = path.left(cut);
+    bool all_separators = true;
+    for (QChar c : head)
+        if (c != u'/') {
+            all_separators = false;
+            break;
+        }
+    if (!head.isEmpty() && !all_separators) {
+        while (head.endsWith(u'/'))
+            head.chop(1);
+    }
+    return head;
+}
+
 } // namespace Function

@@ -23,4 +23,10 @@ void commit_or_throw(QSaveFile& file, const QString& path);
 // temporary file.
 [[noreturn]] void throw_write_error(QSaveFile& file, const QString& path);
 
+// The directory part of a path (POSIX rules): the text before the last "/",
+// without trailing separators, except that a root keeps its separators
+// ("/a.jpg" gives "/", "C:/a.jpg" gives "C:"); a path without a separator
+// gives "". The same as Python's os.path.dirname.
+QString directory_part(const QString& path);
+
 } // namespace Function

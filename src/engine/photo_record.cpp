@@ -17,14 +17,6 @@ PhotoRecord PhotoRecord::empty()
     return PhotoRecord(std::move(e));
 }
 
-bool PhotoRecord::contains(const QString& k) const
-{
-    for (const Entry& e : entries_)
-        if (e.first == k)
-            return true;
-    return false;
-}
-
 QString PhotoRecord::value(const QString& k) const
 {
     for (const Entry& e : entries_)

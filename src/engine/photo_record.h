@@ -21,7 +21,6 @@ public:
     explicit PhotoRecord(QList<Entry> entries) : entries_(std::move(entries)) {}
 
     const QList<Entry>& entries() const { return entries_; }
-    bool contains(const QString& key) const;
     // Empty text for a key the record does not hold.
     QString value(const QString& key) const;
     // Replaces the value of an existing key, or appends the entry.

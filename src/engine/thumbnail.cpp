@@ -45,12 +45,6 @@ PixelTurn turn_of(const JpegReader& reader)
 
 } // namespace
 
-QImage open_oriented(const QString& path, QSize at_least)
-{
-    JpegReader reader(path);
-    return decode_upright(reader, turn_of(reader), at_least);
-}
-
 QSize thumbnail_size(QSize image, QSize box)
 {
     const int bw = std::max(box.width(), 1);

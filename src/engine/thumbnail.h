@@ -7,12 +7,6 @@
 
 namespace Function {
 
-// Opens a JPEG the way viewers show it: with its EXIF orientation applied.
-// With `at_least` set, the decoder's DCT scaling gives the smallest image
-// still covering that size (upright terms), which is much faster for
-// thumbnails. Throws EngineError on failure.
-QImage open_oriented(const QString& path, QSize at_least = QSize());
-
 // The size that fits `image` into `box` keeping its aspect ratio; never
 // larger than the image, never smaller than 1 x 1.
 QSize thumbnail_size(QSize image, QSize box);

@@ -110,7 +110,6 @@ TEST_F(LyingFrameHeader, ClaimBeyondTheDataIsRefusedByEveryReaderBeforeAnyPixel)
     for (const auto& read : std::initializer_list<std::function<void()>>{
              [] { JpegReader r(kLyingHeader); },
              [] { make_thumbnail(kLyingHeader, QDir::temp().filePath(QStringLiteral("never.png"))); },
-             [] { open_oriented(kLyingHeader); },
              [this] { render(kLyingHeader, record()); }}) {
         try {
             read();

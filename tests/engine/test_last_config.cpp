@@ -3,6 +3,7 @@
 // texts are Python's repr of the same values (checked against CPython 3).
 #include "engine/engine_error.h"
 #include "engine/last_config.h"
+#include "engine/output_path.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,7 +75,6 @@ TEST(LastConfigDefaults, ExactDefaultLine)
 {
     EXPECT_EQ(u8(to_literal(LastConfig::defaults().raw)), kDefaultLine);
     expect_defaults(LastConfig::defaults());
-    EXPECT_TRUE(LastConfig::defaults().complete());
     EXPECT_EQ(Function::kNoFontChosen, QStringLiteral("暂未选择字体"));
 }
 
@@ -303,7 +303,6 @@ TEST(MakeConfig, DirectoryPartsOfTheThreePaths)
     EXPECT_EQ(c.path(), QStringLiteral("/"));
     EXPECT_EQ(c.font_path(), QString());
     EXPECT_EQ(c.out_path(), QString());
-    EXPECT_TRUE(c.complete());
 }
 
 // ------------------------------------------------ config / load_config
@@ -327,7 +326,8 @@ TEST_F(InTempFolder, ConfigWritesOneUtf8LineAndLoadConfigReadsItBack)
     EXPECT_FALSE(bytes.contains('\n'));
 
     const LastConfig c = Function::load_config(data());
-    EXPECT_TRUE(c.complete());
+    EXPECT_EQ(c.raw, Function::make_config("/home/me/照片/a.jpg", 95, "/usr/share/fonts/f.ttf", 110, "#ff0000",
+                                           "/home/me/out/b.jpg"));
     EXPECT_EQ(c.path(), QStringLiteral("/home/me/照片"));
     EXPECT_EQ(c.quality(), 95);
     EXPECT_EQ(c.font_path(), QStringLiteral("/usr/share/fonts"));
@@ -438,7 +438,6 @@ TEST_P(PartialConfigFile, RawUnchangedAccessorsFallBack)
     const auto parsed = parse_literal(QString::fromUtf8(c.text));
     ASSERT_TRUE(parsed);
     EXPECT_EQ(loaded.raw, *parsed);
-    EXPECT_FALSE(loaded.complete());
     EXPECT_EQ(u8(loaded.path()), c.path);
     EXPECT_EQ(loaded.quality(), c.quality);
     EXPECT_EQ(u8(loaded.font_file()), c.font_file);

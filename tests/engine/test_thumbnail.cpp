@@ -130,9 +130,6 @@ TEST(Thumbnail, ShowsThePhotoUpright)
     // A quarter turn clockwise puts the red corner at the top right.
     EXPECT_TRUE(reddish(t.pixel(t.width() - 5, 5)));
     EXPECT_FALSE(reddish(t.pixel(5, 5)));
-
-    const QImage upright = open_oriented(src);
-    EXPECT_EQ(upright.size(), QSize(600, 900));
 }
 
 TEST(Thumbnail, BadSourceFails)
