@@ -392,10 +392,12 @@ TEST_P(ImageBordeFailure, ThrowsAndLeavesTheTargetAlone)
         image_borde(data(), src, r, 80, font_, 99, QStringLiteral("#000000"), 99, 0, out, 99, 99, style, 0),
         EngineError);
     EXPECT_EQ(QFile::exists(out), existed);
-    if (existed)
+    if (existed) {
         EXPECT_EQ(qm_fixture::read_file(out), before);
-    if (!source_before.isEmpty())
+    }
+    if (!source_before.isEmpty()) {
         EXPECT_EQ(qm_fixture::read_file(src), source_before);
+    }
     // No temporary file is left beside the target.
     const QStringList left = QDir(QFileInfo(out).absolutePath()).entryList(QDir::Files);
     for (const QString& f : left)
@@ -414,14 +416,14 @@ void set_date(PhotoRecord& r, const char* d)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImageBordeFailure,
     ::testing::Values(
-        FailureCase{"NoSettings", [](RenderTest& t, QString&, PhotoRecord&, QString&, QString&) {
-                        QFile::remove(static_cast<ImageBordeFailure&>(t).path(QStringLiteral("settings.json")));
+        FailureCase{"NoSettings", [](RenderTest& test, QString&, PhotoRecord&, QString&, QString&) {
+                        QFile::remove(static_cast<ImageBordeFailure&>(test).path(QStringLiteral("settings.json")));
                     }},
-        FailureCase{"SettingsNotJson", [](RenderTest& t, QString&, PhotoRecord&, QString&, QString&) {
-                        static_cast<ImageBordeFailure&>(t).write_settings("{\"make_dict\": ");
+        FailureCase{"SettingsNotJson", [](RenderTest& test, QString&, PhotoRecord&, QString&, QString&) {
+                        static_cast<ImageBordeFailure&>(test).write_settings("{\"make_dict\": ");
                     }},
-        FailureCase{"NoMakeDict", [](RenderTest& t, QString&, PhotoRecord&, QString&, QString&) {
-                        static_cast<ImageBordeFailure&>(t).write_settings("{\"app_name\": \"x\"}");
+        FailureCase{"NoMakeDict", [](RenderTest& test, QString&, PhotoRecord&, QString&, QString&) {
+                        static_cast<ImageBordeFailure&>(test).write_settings("{\"app_name\": \"x\"}");
                     }},
         FailureCase{"EmptyDate", [](RenderTest&, QString&, PhotoRecord& r, QString&, QString&) { set_date(r, ""); }},
         FailureCase{"NoneDate", [](RenderTest&, QString&, PhotoRecord& r, QString&, QString&) { set_date(r, "None"); }},
@@ -435,21 +437,21 @@ INSTANTIATE_TEST_SUITE_P(
                         set_date(r, "None");
                     }},
         FailureCase{"NoFallbackLogo",
-                    [](RenderTest& t, QString&, PhotoRecord& r, QString&, QString&) {
-                        QFile::remove(static_cast<ImageBordeFailure&>(t).path(QStringLiteral("Source/Logo/Koadk.png")));
+                    [](RenderTest& test, QString&, PhotoRecord& r, QString&, QString&) {
+                        QFile::remove(static_cast<ImageBordeFailure&>(test).path(QStringLiteral("Source/Logo/Koadk.png")));
                         r.set(key::make, QStringLiteral("Unknown"));
                     }},
         FailureCase{"BadStyle", [](RenderTest&, QString&, PhotoRecord&, QString& s, QString&) { s = QStringLiteral("Leica"); }},
         FailureCase{"PngTarget", [](RenderTest&, QString&, PhotoRecord&, QString&, QString& o) { o.replace(".jpg", ".png"); }},
         FailureCase{"NoExtension", [](RenderTest&, QString&, PhotoRecord&, QString&, QString& o) { o.chop(4); }},
         FailureCase{"MissingFolder",
-                    [](RenderTest& t, QString&, PhotoRecord&, QString&, QString& o) {
-                        o = static_cast<ImageBordeFailure&>(t).path(QStringLiteral("nowhere/out.jpg"));
+                    [](RenderTest& test, QString&, PhotoRecord&, QString&, QString& o) {
+                        o = static_cast<ImageBordeFailure&>(test).path(QStringLiteral("nowhere/out.jpg"));
                     }},
         FailureCase{"SourceMissing",
                     [](RenderTest&, QString& s, PhotoRecord&, QString&, QString&) { s += QStringLiteral(".gone"); }},
         FailureCase{"SourceNotJpeg",
-                    [](RenderTest& t, QString& s, PhotoRecord&, QString&, QString&) {
+                    [](RenderTest&, QString& s, PhotoRecord&, QString&, QString&) {
                         s = qm_fixture::write_file(QFileInfo(s).absolutePath(), QStringLiteral("text.jpg"), "not a photo");
                     }},
         FailureCase{"SourceTruncated",

@@ -192,8 +192,9 @@ TEST_P(LiteralParser, Table)
     const ParseCase& c = GetParam();
     const auto parsed = parse_literal(QString::fromUtf8(c.text));
     ASSERT_EQ(parsed.has_value(), c.ok) << c.text;
-    if (c.ok)
+    if (c.ok) {
         EXPECT_EQ(u8(to_literal(*parsed)), c.rewritten) << c.text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -392,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"json_not_literal", R"({"last_config": {"quality": 80, "x": null}})"},
         FileCase{"binary", QByteArray("\x00\x01\x02{", 4)},
         FileCase{"two_lines", QByteArray(kDefaultLine) + "\n" + QByteArray(kDefaultLine)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(InTempFolder, EveryTruncationOfAValidFileGivesTheDefaults)
 {
@@ -467,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(
         PartialCase{"extra_keys_kept",
                     "{'last_config': {'quality': 50, 'extra': 'e'}, 'other': 1}", "./", 50,
                     "暂未选择字体", 99}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(InTempFolder, ConfigIniThatIsAFolder)
 {

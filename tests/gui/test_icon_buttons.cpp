@@ -244,7 +244,7 @@ TEST_P(IconButtonKinds, TooltipLabelIsTheKitsPill)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, IconButtonKinds, ::testing::ValuesIn(kinds),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Tooltip placement: parent and app_parent share their origin, as in the
 // window; the buttons sit inside a nested frame to exercise the mapping.
