@@ -167,14 +167,7 @@ TEST_F(ImageBorde, SplitFallbackKeepsRecordLinesUnlessModelIsEmpty)
 
 namespace {
 
-// Green with a red top-left quadrant, to follow turns.
-QImage quadrant_photo(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(QColor(40, 160, 60));
-    QPainter(&img).fillRect(0, 0, w / 2, h / 2, QColor(220, 0, 0));
-    return img;
-}
+using qm_fixture::quadrant_photo;
 
 } // namespace
 
@@ -254,24 +247,32 @@ TEST_F(ImageBorde, ArtistIsMarkedAndTheRestOfTheBlockKept)
     // Rendering a rendered photo marks it again.
     const QString again = render(out, record(), Options(), QStringLiteral("again.jpg"));
     EXPECT_EQ(tag(exif_of(again), "Exif.Image.Artist"), "Someone ; Quillmark ; Quillmark");
+}
 
-    const QString no_artist = photo(QStringLiteral("b.jpg"), 600, 400, QColor(40, 160, 60), [](Exiv2::ExifData& d) {
-        qm_fixture::set_typical_tags(d);
-        qm_fixture::remove_tag(d, "Exif.Image.Artist");
-    });
-    EXPECT_EQ(tag(exif_of(render(no_artist, record())), "Exif.Image.Artist"), " ; Quillmark");
-
-    const QString latin1 = photo(QStringLiteral("c.jpg"), 600, 400, QColor(40, 160, 60), [](Exiv2::ExifData& d) {
-        qm_fixture::set_typical_tags(d);
-        qm_fixture::set_ascii(d, "Exif.Image.Artist", "Jos\xe9");
-    });
-    EXPECT_EQ(tag(exif_of(render(latin1, record())), "Exif.Image.Artist"), "Jos\xe9");
-
-    const QString utf8 = photo(QStringLiteral("d.jpg"), 600, 400, QColor(40, 160, 60), [](Exiv2::ExifData& d) {
-        qm_fixture::set_typical_tags(d);
-        qm_fixture::set_ascii(d, "Exif.Image.Artist", "张三");
-    });
-    EXPECT_EQ(tag(exif_of(render(utf8, record())), "Exif.Image.Artist"), "张三 ; Quillmark");
+TEST_F(ImageBorde, ArtistMarkFollowsTheSourceArtist)
+{
+    const struct {
+        const char* name;
+        const char* artist; // nullptr: no Artist tag
+        const char* marked;
+    } rows[] = {
+        {"absent", nullptr, " ; Quillmark"},
+        {"utf8", "张三", "张三 ; Quillmark"},
+        // Not valid UTF-8: written back as it was, unmarked.
+        {"latin1", "Jos\xe9", "Jos\xe9"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString src = photo(QString::fromLatin1(row.name) + QStringLiteral(".jpg"), 600, 400,
+                                  QColor(40, 160, 60), [&row](Exiv2::ExifData& d) {
+                                      qm_fixture::set_typical_tags(d);
+                                      if (row.artist)
+                                          qm_fixture::set_ascii(d, "Exif.Image.Artist", row.artist);
+                                      else
+                                          qm_fixture::remove_tag(d, "Exif.Image.Artist");
+                                  });
+        EXPECT_EQ(tag(exif_of(render(src, record())), "Exif.Image.Artist"), row.marked);
+    }
 }
 
 TEST_F(ImageBorde, SourceWithoutExifGetsABlockWithTheMarkOnly)

@@ -29,14 +29,6 @@ TEST(Thumbnail, SizeKeepsAspectAndNeverEnlarges)
 
 namespace {
 
-QImage quadrants(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(QColor(40, 160, 60));
-    QPainter(&img).fillRect(0, 0, w / 2, h / 2, QColor(220, 0, 0));
-    return img;
-}
-
 bool reddish(QRgb p)
 {
     return qRed(p) > 150 && qGreen(p) < 80;
@@ -69,7 +61,7 @@ TEST(Thumbnail, DivisorByShapeAndWidth)
     for (const Case c : {Case{900, 600, QSize(60, 40)}, Case{600, 900, QSize(85, 128)},
                          Case{2100, 3000, QSize(105, 150)}, Case{300, 300, QSize(20, 20)}}) {
         const QString src = qm_fixture::write_file(dir.path(), QStringLiteral("s.jpg"),
-                                                   qm_fixture::encode_jpeg(quadrants(c.w, c.h)));
+                                                   qm_fixture::encode_jpeg(qm_fixture::quadrant_photo(c.w, c.h)));
         const QImage t = thumbnail_of(src, dir);
         EXPECT_EQ(t.size(), c.out) << c.w << "x" << c.h;
         EXPECT_TRUE(reddish(t.pixel(2, 2)));
@@ -82,7 +74,7 @@ TEST(Thumbnail, ShowsThePhotoUpright)
     QTemporaryDir dir;
     const QString src = qm_fixture::write_file(
         dir.path(), QStringLiteral("six.jpg"),
-        qm_fixture::make_jpeg_with_exif(quadrants(900, 600), [](Exiv2::ExifData& e) {
+        qm_fixture::make_jpeg_with_exif(qm_fixture::quadrant_photo(900, 600), [](Exiv2::ExifData& e) {
             qm_fixture::set_ushort(e, "Exif.Image.Orientation", 6);
         }));
     const QImage t = thumbnail_of(src, dir);

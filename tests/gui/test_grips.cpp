@@ -8,12 +8,7 @@
 #include <map>
 #include <memory>
 
-// Readable failure output.
-static void PrintTo(const QRect& r, std::ostream* os)
-{
-    *os << "QRect(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
-}
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "qt_print.h"
 
 namespace {
 
