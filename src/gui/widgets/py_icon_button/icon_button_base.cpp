@@ -12,7 +12,7 @@ PyIconButtonBase::PyIconButtonBase(
     const QString& icon_color_arg, const QString& icon_color_hover_arg,
     const QString& icon_color_pressed_arg, const QString& icon_color_active_arg,
     const QString& icon_path_arg, const QString& context_color_arg, bool is_active)
-    : QPushButton(nullptr)
+    : QPushButton(parent)
     , _parent(parent)
     , _app_parent(app_parent)
     , tooltip_text(tooltip_text_arg)

@@ -1,13 +1,13 @@
 #include "gui/widgets/py_window/py_window.h"
 
-#include "gui/core/json_settings.h"
 #include "gui/core/style_template.h"
 #include "gui/widgets/py_window/styles.h"
 
 PyWindow::PyWindow(QWidget* parent, int margin_arg, int spacing_arg, const QString& bg_color_arg,
                    const QString& text_color_arg, const QString& text_font_arg, int border_radius_arg,
                    int border_size_arg, const QString& border_color_arg, bool enable_shadow_arg)
-    : _parent(parent)
+    : QFrame(parent)
+    , _parent(parent)
     , margin(margin_arg)
     , spacing(spacing_arg)
     , bg_color(bg_color_arg)
@@ -18,8 +18,6 @@ PyWindow::PyWindow(QWidget* parent, int margin_arg, int spacing_arg, const QStri
     , border_color(border_color_arg)
     , enable_shadow(enable_shadow_arg)
 {
-    const Settings settings;
-
     setObjectName(QStringLiteral("qvx_bg_app"));
     set_stylesheet();
 
@@ -27,7 +25,7 @@ PyWindow::PyWindow(QWidget* parent, int margin_arg, int spacing_arg, const QStri
     layout->setContentsMargins(margin_arg, margin_arg, margin_arg, margin_arg);
     layout->setSpacing(spacing_arg);
 
-    if (settings.boolean(QStringLiteral("custom_title_bar")) && enable_shadow_arg) {
+    if (enable_shadow_arg) {
         shadow = new QGraphicsDropShadowEffect(this);
         shadow->setBlurRadius(20);
         shadow->setXOffset(0);
