@@ -17,7 +17,9 @@ namespace qm_test {
 // digits and underscores: "07_minus1_over_3" for "-1/3".
 inline std::string row_name(std::size_t index, std::string_view text)
 {
-    std::string out = (index < 10 ? "0" : "") + std::to_string(index);
+    std::string out = std::to_string(index);
+    if (index < 10)
+        out.insert(out.begin(), '0');
     bool gap = false;
     auto put = [&](std::string_view part) {
         if (!gap)
