@@ -19,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!again || *again != *parsed)
         std::abort();
     const LastConfig c{*parsed};
-    (void)c.complete();
     (void)c.path();
     (void)c.quality();
     (void)c.fontsize();

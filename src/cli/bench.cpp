@@ -77,10 +77,16 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
 
     const int quality = a.preview ? kPreviewQuality : a.quality;
     const double dpi = a.preview ? kPreviewDpi : 300.0;
-    std::vector<double> decode, compose, text, encode, total, floor_ms, thumb_ms, preview_ms;
+    std::vector<double> record_ms, decode, compose, text, encode, total, floor_ms, thumb_ms, preview_ms;
     std::vector<double> total_cpu, floor_cpu, preview_cpu;
 
     for (int i = 0; i < a.repeat; ++i) {
+        // Reading the record touches the metadata segments only; a page pick pays it.
+        QElapsedTimer rt;
+        rt.start();
+        bench_record(a.source);
+        record_ms.push_back(ms_since(rt));
+
         RenderTimings t;
         const double c0 = cpu_ms();
         namespace d = render_default;
@@ -118,6 +124,7 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
 
     std::printf("%s, %d runs, quality %d%s (medians)\n", a.source.toUtf8().constData(), a.repeat, quality,
                 a.preview ? ", preview" : "");
+    row("record (get_exif)", median(record_ms));
     row("decode", median(decode));
     row("compose", median(compose));
     row("text", median(text));

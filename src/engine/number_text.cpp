@@ -245,8 +245,10 @@ QString number_text(double value)
         }
     } else {
         out += digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += "." + digits.substr(1);
+        if (digits.size() > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
         const int mag = exponent < 0 ? -exponent : exponent;
         out += exponent < 0 ? "e-" : "e+";
         if (mag < 10)

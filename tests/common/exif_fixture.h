@@ -172,6 +172,15 @@ inline void set_typical_tags(Exiv2::ExifData& exif)
 // A width x height RGB image in four coloured quadrants (top-left red,
 // top-right green, bottom-left blue, bottom-right yellow), so a test can
 // tell orientation and placement apart.
+// Green with a red top-left quadrant, to follow turns.
+inline QImage quadrant_photo(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor(40, 160, 60));
+    QPainter(&img).fillRect(0, 0, w / 2, h / 2, QColor(220, 0, 0));
+    return img;
+}
+
 inline QImage test_pattern(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);

@@ -24,7 +24,13 @@ CliRun cli(const QStringList& args, const QString& in = QString())
     if (!in.isEmpty())
         p.setWorkingDirectory(in);
     p.start(QDir::current().absoluteFilePath(QStringLiteral("quillmark-cli")), args);
-    p.waitForFinished(120000);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, QString(), QStringLiteral("quillmark-cli did not finish: ") + p.errorString()};
+    }
+    if (p.exitStatus() != QProcess::NormalExit)
+        return {-1, QString(), QStringLiteral("quillmark-cli crashed")};
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 

@@ -174,14 +174,7 @@ TEST_F(ImageBorde, SplitFallbackKeepsRecordLinesUnlessModelIsEmpty)
 
 namespace {
 
-// Green with a red top-left quadrant, to follow turns.
-QImage quadrant_photo(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(QColor(40, 160, 60));
-    QPainter(&img).fillRect(0, 0, w / 2, h / 2, QColor(220, 0, 0));
-    return img;
-}
+using qm_fixture::quadrant_photo;
 
 } // namespace
 
@@ -261,24 +254,32 @@ TEST_F(ImageBorde, ArtistIsMarkedAndTheRestOfTheBlockKept)
     // Rendering a rendered photo marks it again.
     const QString again = render(out, record(), Options(), QStringLiteral("again.jpg"));
     EXPECT_EQ(tag(exif_of(again), "Exif.Image.Artist"), "Someone ; Quillmark ; Quillmark");
+}
 
-    const QString no_artist = photo(QStringLiteral("b.jpg"), 600, 400, QColor(40, 160, 60), [](Exiv2::ExifData& d) {
-        qm_fixture::set_typical_tags(d);
-        qm_fixture::remove_tag(d, "Exif.Image.Artist");
-    });
-    EXPECT_EQ(tag(exif_of(render(no_artist, record())), "Exif.Image.Artist"), " ; Quillmark");
-
-    const QString latin1 = photo(QStringLiteral("c.jpg"), 600, 400, QColor(40, 160, 60), [](Exiv2::ExifData& d) {
-        qm_fixture::set_typical_tags(d);
-        qm_fixture::set_ascii(d, "Exif.Image.Artist", "Jos\xe9");
-    });
-    EXPECT_EQ(tag(exif_of(render(latin1, record())), "Exif.Image.Artist"), "Jos\xe9");
-
-    const QString utf8 = photo(QStringLiteral("d.jpg"), 600, 400, QColor(40, 160, 60), [](Exiv2::ExifData& d) {
-        qm_fixture::set_typical_tags(d);
-        qm_fixture::set_ascii(d, "Exif.Image.Artist", "张三");
-    });
-    EXPECT_EQ(tag(exif_of(render(utf8, record())), "Exif.Image.Artist"), "张三 ; Quillmark");
+TEST_F(ImageBorde, ArtistMarkFollowsTheSourceArtist)
+{
+    const struct {
+        const char* name;
+        const char* artist; // nullptr: no Artist tag
+        const char* marked;
+    } rows[] = {
+        {"absent", nullptr, " ; Quillmark"},
+        {"utf8", "张三", "张三 ; Quillmark"},
+        // Not valid UTF-8: written back as it was, unmarked.
+        {"latin1", "Jos\xe9", "Jos\xe9"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString src = photo(QString::fromLatin1(row.name) + QStringLiteral(".jpg"), 600, 400,
+                                  QColor(40, 160, 60), [&row](Exiv2::ExifData& d) {
+                                      qm_fixture::set_typical_tags(d);
+                                      if (row.artist)
+                                          qm_fixture::set_ascii(d, "Exif.Image.Artist", row.artist);
+                                      else
+                                          qm_fixture::remove_tag(d, "Exif.Image.Artist");
+                                  });
+        EXPECT_EQ(tag(exif_of(render(src, record())), "Exif.Image.Artist"), row.marked);
+    }
 }
 
 TEST_F(ImageBorde, SourceWithoutExifGetsABlockWithTheMarkOnly)
@@ -399,10 +400,12 @@ TEST_P(ImageBordeFailure, ThrowsAndLeavesTheTargetAlone)
         image_borde(data(), src, r, 80, font_, 99, QStringLiteral("#000000"), 99, 0, out, 99, 99, style, 0),
         EngineError);
     EXPECT_EQ(QFile::exists(out), existed);
-    if (existed)
+    if (existed) {
         EXPECT_EQ(qm_fixture::read_file(out), before);
-    if (!source_before.isEmpty())
+    }
+    if (!source_before.isEmpty()) {
         EXPECT_EQ(qm_fixture::read_file(src), source_before);
+    }
     // No temporary file is left beside the target.
     const QStringList left = QDir(QFileInfo(out).absolutePath()).entryList(QDir::Files);
     for (const QString& f : left)
@@ -421,14 +424,14 @@ void set_date(PhotoRecord& r, const char* d)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImageBordeFailure,
     ::testing::Values(
-        FailureCase{"NoSettings", [](RenderTest& t, QString&, PhotoRecord&, QString&, QString&) {
-                        QFile::remove(static_cast<ImageBordeFailure&>(t).path(QStringLiteral("settings.json")));
+        FailureCase{"NoSettings", [](RenderTest& test, QString&, PhotoRecord&, QString&, QString&) {
+                        QFile::remove(static_cast<ImageBordeFailure&>(test).path(QStringLiteral("settings.json")));
                     }},
-        FailureCase{"SettingsNotJson", [](RenderTest& t, QString&, PhotoRecord&, QString&, QString&) {
-                        static_cast<ImageBordeFailure&>(t).write_settings("{\"make_dict\": ");
+        FailureCase{"SettingsNotJson", [](RenderTest& test, QString&, PhotoRecord&, QString&, QString&) {
+                        static_cast<ImageBordeFailure&>(test).write_settings("{\"make_dict\": ");
                     }},
-        FailureCase{"NoMakeDict", [](RenderTest& t, QString&, PhotoRecord&, QString&, QString&) {
-                        static_cast<ImageBordeFailure&>(t).write_settings("{\"app_name\": \"x\"}");
+        FailureCase{"NoMakeDict", [](RenderTest& test, QString&, PhotoRecord&, QString&, QString&) {
+                        static_cast<ImageBordeFailure&>(test).write_settings("{\"app_name\": \"x\"}");
                     }},
         FailureCase{"EmptyDate", [](RenderTest&, QString&, PhotoRecord& r, QString&, QString&) { set_date(r, ""); }},
         FailureCase{"NoneDate", [](RenderTest&, QString&, PhotoRecord& r, QString&, QString&) { set_date(r, "None"); }},
@@ -442,21 +445,21 @@ INSTANTIATE_TEST_SUITE_P(
                         set_date(r, "None");
                     }},
         FailureCase{"NoFallbackLogo",
-                    [](RenderTest& t, QString&, PhotoRecord& r, QString&, QString&) {
-                        QFile::remove(static_cast<ImageBordeFailure&>(t).path(QStringLiteral("Source/Logo/Koadk.png")));
+                    [](RenderTest& test, QString&, PhotoRecord& r, QString&, QString&) {
+                        QFile::remove(static_cast<ImageBordeFailure&>(test).path(QStringLiteral("Source/Logo/Koadk.png")));
                         r.set(key::make, QStringLiteral("Unknown"));
                     }},
         FailureCase{"BadStyle", [](RenderTest&, QString&, PhotoRecord&, QString& s, QString&) { s = QStringLiteral("Leica"); }},
         FailureCase{"PngTarget", [](RenderTest&, QString&, PhotoRecord&, QString&, QString& o) { o.replace(".jpg", ".png"); }},
         FailureCase{"NoExtension", [](RenderTest&, QString&, PhotoRecord&, QString&, QString& o) { o.chop(4); }},
         FailureCase{"MissingFolder",
-                    [](RenderTest& t, QString&, PhotoRecord&, QString&, QString& o) {
-                        o = static_cast<ImageBordeFailure&>(t).path(QStringLiteral("nowhere/out.jpg"));
+                    [](RenderTest& test, QString&, PhotoRecord&, QString&, QString& o) {
+                        o = static_cast<ImageBordeFailure&>(test).path(QStringLiteral("nowhere/out.jpg"));
                     }},
         FailureCase{"SourceMissing",
                     [](RenderTest&, QString& s, PhotoRecord&, QString&, QString&) { s += QStringLiteral(".gone"); }},
         FailureCase{"SourceNotJpeg",
-                    [](RenderTest& t, QString& s, PhotoRecord&, QString&, QString&) {
+                    [](RenderTest&, QString& s, PhotoRecord&, QString&, QString&) {
                         s = qm_fixture::write_file(QFileInfo(s).absolutePath(), QStringLiteral("text.jpg"), "not a photo");
                     }},
         FailureCase{"SourceTruncated",

@@ -14,6 +14,7 @@
 
 #include <limits>
 #include <string>
+#include "row_name.h"
 
 namespace {
 
@@ -110,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DirCase{"a/b/", "a/b"}, DirCase{"a//b", "a"}, DirCase{"a/b//c.jpg", "a/b"},
                       DirCase{"./a.jpg", "."}, DirCase{"../x/y.jpg", "../x"}, DirCase{"dir/", "dir"},
                       DirCase{"a\\b.jpg", ""} /* a backslash is no separator here */,
-                      DirCase{"/照片/a.jpg", "/照片"}));
+                      DirCase{"/照片/a.jpg", "/照片"}),
+    qm_test::NameBy<&DirCase::path>());
 
 // ------------------------------------------------------ literal writer
 
@@ -162,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{QString(QChar(char16_t(0xd800))), R"('\ud800')"} /* lone surrogate */,
         // Non-ASCII printable characters are written as themselves.
         TextCase{"é", "'é'"}, TextCase{"暂未选择字体", "'暂未选择字体'"},
-        TextCase{"/照片/a.jpg", "'/照片/a.jpg'"}, TextCase{ucs4(0x1f600), "'\xf0\x9f\x98\x80'"}));
+        TextCase{"/照片/a.jpg", "'/照片/a.jpg'"}, TextCase{ucs4(0x1f600), "'\xf0\x9f\x98\x80'"}),
+    qm_test::NameBy<&TextCase::text>());
 
 TEST(LiteralWriter, IntegersAndMappings)
 {
@@ -192,8 +195,9 @@ TEST_P(LiteralParser, Table)
     const ParseCase& c = GetParam();
     const auto parsed = parse_literal(QString::fromUtf8(c.text));
     ASSERT_EQ(parsed.has_value(), c.ok) << c.text;
-    if (c.ok)
+    if (c.ok) {
         EXPECT_EQ(u8(to_literal(*parsed)), c.rewritten) << c.text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"{'last_config':{'path':'./','quality':80}}", true,
                   "{'last_config': {'path': './', 'quality': 80}}"},
         ParseCase{"{ }", true, "{}"}, ParseCase{"{}", true, "{}"},
-        ParseCase{"{'a': - 5}", true, "{'a': -5}"}));
+        ParseCase{"{'a': - 5}", true, "{'a': -5}"}),
+    qm_test::NameBy<&ParseCase::text>());
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, LiteralParser,
@@ -222,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"{'a': 'x\\\ny'}", true, "{'a': 'xy'}"} /* line continuation */,
         ParseCase{"{'a': 'raw\ttab'}", true, R"({'a': 'raw\ttab'})"},
         ParseCase{"{'a': '暂未选择字体'}", true, "{'a': '暂未选择字体'}"},
-        ParseCase{"{'a': 1, 'a': 2, 'b': 3}", true, "{'a': 2, 'b': 3}"} /* as a Python dict */));
+        ParseCase{"{'a': 1, 'a': 2, 'b': 3}", true, "{'a': 2, 'b': 3}"} /* as a Python dict */),
+    qm_test::NameBy<&ParseCase::text>());
 
 INSTANTIATE_TEST_SUITE_P(
     Integers, LiteralParser,
@@ -234,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"{'a': 99999999999999999999}", false},
                       ParseCase{"{'a': 007}", false}, ParseCase{"{'a': +5}", false},
                       ParseCase{"{'a': 1.5}", false}, ParseCase{"{'a': 1e3}", false},
-                      ParseCase{"{'a': 0x10}", false}, ParseCase{"{'a': 1_000}", false}));
+                      ParseCase{"{'a': 0x10}", false}, ParseCase{"{'a': 1_000}", false}),
+    qm_test::NameBy<&ParseCase::text>());
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, LiteralParser,
@@ -252,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{R"({'a': '\x4'})", false}, ParseCase{R"({'a': '\u12'})", false},
         ParseCase{R"({'a': '\U00110000'})", false}, ParseCase{R"({'a': '\N{DASH}'})", false},
         ParseCase{R"({'a': 'b\)", false}, ParseCase{"{'a': 1} # comment", false},
-        ParseCase{"\xef\xbb\xbf{}x", false}));
+        ParseCase{"\xef\xbb\xbf{}x", false}),
+    qm_test::NameBy<&ParseCase::text>());
 
 TEST(LiteralParserLimits, DeepNestingIsRejectedNotACrash)
 {
@@ -366,7 +374,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"/照片/b.jpg", "/字体/微软雅黑.ttf", "/输出/p.jpg"},
                       RoundTripCase{"b.jpg", "g.ttf", "p.jpg"},
                       RoundTripCase{"/b.jpg", QString(QChar(char16_t(0xd800))) + "/g.ttf",
-                                    QString::fromUcs4(U"/\U0001f600\u200b/p.jpg")}));
+                                    QString::fromUcs4(U"/\U0001f600\u200b/p.jpg")}),
+    qm_test::NameBy<&RoundTripCase::photo>());
 
 struct FileCase {
     const char* name;
@@ -392,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"json_not_literal", R"({"last_config": {"quality": 80, "x": null}})"},
         FileCase{"binary", QByteArray("\x00\x01\x02{", 4)},
         FileCase{"two_lines", QByteArray(kDefaultLine) + "\n" + QByteArray(kDefaultLine)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(InTempFolder, EveryTruncationOfAValidFileGivesTheDefaults)
 {
@@ -466,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(
         PartialCase{"extra_keys_kept",
                     "{'last_config': {'quality': 50, 'extra': 'e'}, 'other': 1}", "./", 50,
                     "暂未选择字体", 99}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(InTempFolder, ConfigIniThatIsAFolder)
 {

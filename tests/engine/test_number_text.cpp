@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include "row_name.h"
 
 using Function::fraction_text;
 using Function::number_text;
@@ -52,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         DoubleCase{5e-324, "5e-324"}, DoubleCase{1.7976931348623157e308, "1.7976931348623157e+308"},
         DoubleCase{std::numeric_limits<double>::infinity(), "inf"},
         DoubleCase{-std::numeric_limits<double>::infinity(), "-inf"},
-        DoubleCase{std::numeric_limits<double>::quiet_NaN(), "nan"}));
+        DoubleCase{std::numeric_limits<double>::quiet_NaN(), "nan"}),
+    qm_test::NameBy<&DoubleCase::text>());
 
 // ------------------------------------------------------------ parsing
 
@@ -87,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"123456789012345678901234567890", true,
                                 "123456789012345678901234567890", true, true},
                       ParseCase{"-000123456789012345678901234567890", true,
-                                "-123456789012345678901234567890", true, false}));
+                                "-123456789012345678901234567890", true, false}),
+    qm_test::NameBy<&ParseCase::text>());
 
 INSTANTIATE_TEST_SUITE_P(
     Ratios, ParseNumber,
@@ -111,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"123456789012345678901/3", true, "4.115226300411522e+19", false, true},
         ParseCase{"1/123456789012345678901234567890", true, "8.1000000729e-30", false, false},
         ParseCase{"-7/300000000000000000000", true, "-2.3333333333333333e-20", false, false},
-        ParseCase{"99999999999999999999/100000000000000000000", true, "1.0", false, true}));
+        ParseCase{"99999999999999999999/100000000000000000000", true, "1.0", false, true}),
+    qm_test::NameBy<&ParseCase::text>());
 
 INSTANTIATE_TEST_SUITE_P(
     Rejected, ParseNumber,
@@ -123,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"a", false}, ParseCase{"1e5", false}, ParseCase{"0x10", false},
                       ParseCase{"[36, 0, 18, 0]", false}, ParseCase{"None", false},
                       ParseCase{"１", false} /* fullwidth digit */,
-                      ParseCase{"1 / 2", false}));
+                      ParseCase{"1 / 2", false}),
+    qm_test::NameBy<&ParseCase::text>());
 
 TEST(ParseNumberExtremes, HugeAndTinyQuotients)
 {
@@ -180,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "-9223372036854775808"},
                       // Zero denominators stay as stored, so parsing fails.
                       FractionCase{5, 0, "5/0"}, FractionCase{0, 0, "0/0"},
-                      FractionCase{-3, 0, "-3/0"}));
+                      FractionCase{-3, 0, "-3/0"}),
+    qm_test::NameBy<&FractionCase::text>());
 
 TEST(FractionText, ParsesBackToTheSameQuotient)
 {

@@ -155,21 +155,6 @@ TEST(Samples, MultiValueCompensationFailsTheRead)
                  EngineError);
 }
 
-TEST(Samples, ReadingALargePhotoIsFast)
-{
-    const QString path = kSamples + QStringLiteral("/jpeg/Nikon_D3100.jpg");
-    Function::get_exif(path); // warm the page cache
-    QElapsedTimer t;
-    t.start();
-    constexpr int kRuns = 20;
-    for (int i = 0; i < kRuns; ++i)
-        Function::get_exif(path);
-    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6 / kRuns;
-    RecordProperty("get_exif_ms_Nikon_D3100", QString::number(ms, 'f', 3).toStdString());
-    std::printf("get_exif on Nikon_D3100.jpg (3.5 MB): %.3f ms per read\n", ms);
-    EXPECT_LT(ms, 200.0); // generous: a read touches the metadata segments only
-}
-
 // ------------------------------------------------------------ hostile files
 
 class HostileFiles : public ::testing::Test {

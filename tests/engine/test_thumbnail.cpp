@@ -29,14 +29,6 @@ TEST(Thumbnail, SizeKeepsAspectAndNeverEnlarges)
 
 namespace {
 
-QImage quadrants(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(QColor(40, 160, 60));
-    QPainter(&img).fillRect(0, 0, w / 2, h / 2, QColor(220, 0, 0));
-    return img;
-}
-
 bool reddish(QRgb p)
 {
     return qRed(p) > 150 && qGreen(p) < 80;
@@ -104,7 +96,7 @@ TEST(Thumbnail, FileHoldsTheShownSizeTimesThePixelRatio)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.ratio);
         const QString src = qm_fixture::write_file(dir.path(), QStringLiteral("s.jpg"),
-                                                   qm_fixture::encode_jpeg(quadrants(c.w, c.h)));
+                                                   qm_fixture::encode_jpeg(qm_fixture::quadrant_photo(c.w, c.h)));
         const QString png = dir.filePath(QStringLiteral("t.png"));
         EXPECT_EQ(make_thumbnail(src, png, c.ratio), c.shown);
         const QImage t(png);
@@ -122,7 +114,7 @@ TEST(Thumbnail, ShowsThePhotoUpright)
     QTemporaryDir dir;
     const QString src = qm_fixture::write_file(
         dir.path(), QStringLiteral("six.jpg"),
-        qm_fixture::make_jpeg_with_exif(quadrants(900, 600), [](Exiv2::ExifData& e) {
+        qm_fixture::make_jpeg_with_exif(qm_fixture::quadrant_photo(900, 600), [](Exiv2::ExifData& e) {
             qm_fixture::set_ushort(e, "Exif.Image.Orientation", 6);
         }));
     const QImage t = thumbnail_of(src, dir);

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -103,5 +104,14 @@ protected:
         return false;
     }
 };
+
+// How many times the watched widget painted while `operation` ran, that is
+// before it returned (grab() paints too, so take this count first).
+inline int paints_during(PaintCounter& paints, const std::function<void()>& operation)
+{
+    const int before = paints.count;
+    operation();
+    return paints.count - before;
+}
 
 } // namespace kit_test

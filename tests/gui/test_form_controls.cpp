@@ -10,11 +10,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "qt_print.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ struct StyleWarnings {
 
 } // namespace
 
-TEST(PyPushButton, FillsItsTemplate)
+TEST(PyPushButton, ShowsItsColoursAtRestHoverAndPress)
 {
     const struct {
         const char* text;
@@ -79,23 +80,21 @@ TEST(PyPushButton, FillsItsTemplate)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.radius);
         PyPushButton button(QString::fromUtf8(c.text), c.radius, c.color, c.bg, c.hover, c.pressed);
-        const Sheet sheet(button.styleSheet());
-        EXPECT_EQ(sheet.selectors, (std::vector<std::string>{"QPushButton", "QPushButton:hover",
-                                                              "QPushButton:pressed"}));
-        EXPECT_EQ(sheet.at("QPushButton"), (Declarations{{"border", "none"},
-                                                         {"padding-left", "10px"},
-                                                         {"padding-right", "5px"},
-                                                         {"color", c.color},
-                                                         {"border-radius", std::to_string(c.radius)},
-                                                         {"background-color", c.bg}}));
-        EXPECT_EQ(sheet.at("QPushButton:hover"), (Declarations{{"background-color", c.hover}}));
-        EXPECT_EQ(sheet.at("QPushButton:pressed"), (Declarations{{"background-color", c.pressed}}));
+        button.resize(120, 40);
+        // Sampled on the top edge's middle, clear of the text and the corners.
+        auto body = [&button] { return button.grab().toImage().pixelColor(60, 3); };
+        EXPECT_EQ(body(), QColor(c.bg));
+        // The radius (given without a unit) rounds the corners off.
+        EXPECT_EQ(button.grab().toImage().pixelColor(0, 0) == QColor(c.bg), c.radius == 0);
+
+        button.setAttribute(Qt::WA_UnderMouse, true);
+        EXPECT_EQ(body(), QColor(c.hover));
+        button.setDown(true);
+        EXPECT_EQ(body(), QColor(c.pressed));
+
         EXPECT_EQ(button.text(), QString::fromUtf8(c.text));
         EXPECT_EQ(button.cursor().shape(), Qt::PointingHandCursor);
-        EXPECT_EQ(button.parent(), nullptr);
     }
-    // The radius has no unit.
-    EXPECT_TRUE(PyPushButton("x", 8, "#fff", "#000", "#111", "#222").styleSheet().contains("border-radius: 8;"));
 }
 
 TEST(PyPushButton, TakesAParentOnlyWhenGiven)
@@ -103,33 +102,6 @@ TEST(PyPushButton, TakesAParentOnlyWhenGiven)
     QWidget parent;
     auto* button = new PyPushButton("x", 8, "#fff", "#000", "#111", "#222", &parent);
     EXPECT_EQ(button->parent(), &parent);
-}
-
-TEST(PyLineEdit, DefaultsAndCustomValues)
-{
-    const struct {
-        PyLineEdit* edit;
-        std::string radius, border, color, selection, bg, bg_active, context;
-    } cases[] = {
-        {new PyLineEdit(), "8", "2", "#FFF", "#FFF", "#333", "#222", "#00ABE8"},
-        {new PyLineEdit("a", "b", 5, 3, "#a4adbd", "#f6f8fb", "#16181d", "#21252d", "#e3a857"),
-         "5", "3", "#a4adbd", "#f6f8fb", "#16181d", "#21252d", "#e3a857"},
-    };
-    for (const auto& c : cases) {
-        std::unique_ptr<PyLineEdit> owner(c.edit);
-        const Sheet sheet(c.edit->styleSheet());
-        EXPECT_EQ(sheet.selectors, (std::vector<std::string>{"QLineEdit", "QLineEdit:focus"}));
-        EXPECT_EQ(sheet.at("QLineEdit"), (Declarations{{"background-color", c.bg},
-                                                       {"border-radius", c.radius + "px"},
-                                                       {"border", c.border + "px solid transparent"},
-                                                       {"padding-left", "10px"},
-                                                       {"padding-right", "10px"},
-                                                       {"selection-color", c.selection},
-                                                       {"selection-background-color", c.context},
-                                                       {"color", c.color}}));
-        EXPECT_EQ(sheet.at("QLineEdit:focus"), (Declarations{{"border", c.border + "px solid " + c.context},
-                                                             {"background-color", c.bg_active}}));
-    }
 }
 
 TEST(PyLineEdit, TextAndPlaceholderOnlyWhenGiven)
@@ -142,44 +114,60 @@ TEST(PyLineEdit, TextAndPlaceholderOnlyWhenGiven)
     EXPECT_EQ(filled.placeholderText(), QStringLiteral("相机品牌"));
 }
 
-TEST(PyLineEdit, SetStylesheetRestyles)
-{
-    PyLineEdit edit;
-    edit.set_stylesheet(4, 1, "#111111", "#222222", "#333333", "#444444", "#555555");
-    const Sheet sheet(edit.styleSheet());
-    EXPECT_EQ(sheet.at("QLineEdit").at("border"), "1px solid transparent");
-    EXPECT_EQ(sheet.at("QLineEdit").at("border-radius"), "4px");
-    EXPECT_EQ(sheet.at("QLineEdit:focus").at("border"), "1px solid #555555");
-}
-
 TEST(PyLineEdit, BorderTakesTheAccentOnlyWhenFocused)
 {
-    QWidget window;
-    auto* edit = new PyLineEdit("", "", 8, 2, "#ffffff", "#ffffff", "#333333", "#222222", "#00abe8");
-    auto* other = new PyLineEdit();
-    edit->setParent(&window);
-    other->setParent(&window);
-    edit->setGeometry(10, 10, 200, 40);
-    other->setGeometry(10, 60, 200, 40);
-    window.resize(220, 110);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    other->setFocus();
-    QCoreApplication::processEvents();
-    ASSERT_FALSE(edit->hasFocus());
-    // At rest the 2-pixel border is transparent: the field's background shows
-    // only inside it.
-    QImage rest = edit->grab().toImage();
-    EXPECT_NE(rest.pixelColor(0, 20), QColor("#00abe8"));
-    EXPECT_EQ(rest.pixelColor(2, 20), QColor("#333333"));
+    const struct {
+        const char* name;
+        std::function<PyLineEdit*()> make;
+        int border;
+        const char* bg;
+        const char* bg_active;
+        const char* context;
+    } cases[] = {
+        {"defaults", [] { return new PyLineEdit(); }, 2, "#333", "#222", "#00ABE8"},
+        {"given",
+         [] {
+             return new PyLineEdit("", "", 5, 3, "#a4adbd", "#f6f8fb", "#16181d", "#21252d",
+                                   "#e3a857");
+         },
+         3, "#16181d", "#21252d", "#e3a857"},
+        {"restyled",
+         [] {
+             auto* edit = new PyLineEdit();
+             edit->set_stylesheet(4, 1, "#111111", "#222222", "#333333", "#444444", "#555555");
+             return edit;
+         },
+         1, "#333333", "#444444", "#555555"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        PyLineEdit* edit = c.make();
+        auto* other = new PyLineEdit();
+        edit->setParent(&window);
+        other->setParent(&window);
+        edit->setGeometry(10, 10, 200, 40);
+        other->setGeometry(10, 60, 200, 40);
+        window.resize(220, 110);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        other->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(edit->hasFocus());
+        // At rest the border is transparent: the field's background shows
+        // only inside it.
+        const QImage rest = edit->grab().toImage();
+        EXPECT_NE(rest.pixelColor(0, 20), QColor(c.context));
+        EXPECT_EQ(rest.pixelColor(c.border, 20), QColor(c.bg));
 
-    edit->setFocus();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(edit->hasFocus());
-    QImage focused = edit->grab().toImage();
-    EXPECT_EQ(focused.pixelColor(0, 20), QColor("#00abe8"));
-    EXPECT_EQ(focused.pixelColor(1, 20), QColor("#00abe8"));
-    EXPECT_EQ(focused.pixelColor(5, 20), QColor("#222222"));
+        edit->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(edit->hasFocus());
+        const QImage focused = edit->grab().toImage();
+        EXPECT_EQ(focused.pixelColor(0, 20), QColor(c.context));
+        EXPECT_EQ(focused.pixelColor(c.border - 1, 20), QColor(c.context));
+        EXPECT_EQ(focused.pixelColor(c.border + 3, 20), QColor(c.bg_active));
+    }
 }
 
 TEST(PySlider, ServesBothOrientations)
@@ -305,42 +293,7 @@ TEST(PyTableWidget, SelectionColourKeepsItsPlaceDespiteTheArgumentOrder)
     EXPECT_EQ(r.at("QTableWidget::item:selected").at("background-color"), "#d3d3d3");
 }
 
-TEST(PyTableWidget, DefaultsAndRuleOrder)
-{
-    StyleWarnings quiet;  // the toolkit rejects the default "#3333"
-    PyTableWidget table;
-    const Sheet s(table.styleSheet());
-    EXPECT_EQ(s.selectors, (std::vector<std::string>{
-        "QTableWidget", "QTableWidget::item", "QTableWidget::item:selected", "QHeaderView::section",
-        "QTableWidget::horizontalHeader", "QTableWidget QTableCornerButton::section",
-        "QHeaderView::section:horizontal", "QHeaderView::section:vertical", "QScrollBar:horizontal",
-        "QScrollBar::handle:horizontal", "QScrollBar::add-line:horizontal",
-        "QScrollBar::sub-line:horizontal",
-        "QScrollBar::up-arrow:horizontal, QScrollBar::down-arrow:horizontal",
-        "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal", "QScrollBar:vertical",
-        "QScrollBar::handle:vertical", "QScrollBar::add-line:vertical", "QScrollBar::sub-line:vertical",
-        "QScrollBar::up-arrow:vertical, QScrollBar::down-arrow:vertical",
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"}));
-    EXPECT_EQ(s.at("QScrollBar::add-line:horizontal"), (Declarations{{"border", "none"},
-                                                                    {"background", "#3333"},
-                                                                    {"width", "20px"},
-                                                                    {"border-top-right-radius", "4px"},
-                                                                    {"border-bottom-right-radius", "4px"},
-                                                                    {"subcontrol-position", "right"},
-                                                                    {"subcontrol-origin", "margin"}}));
-    EXPECT_EQ(s.at("QHeaderView::section"), (Declarations{{"background-color", "rgb(33, 37, 43)"},
-                                                          {"max-width", "30px"},
-                                                          {"border", "1px solid rgb(44, 49, 58)"},
-                                                          {"border-style", "none"},
-                                                          {"border-bottom", "1px solid rgb(44, 49, 60)"},
-                                                          {"border-right", "1px solid rgb(44, 49, 60)"}}));
-    EXPECT_EQ(s.at("QTableWidget::item").at("gridline-color"), "rgb(44, 49, 60)");
-    EXPECT_EQ(s.at("QTableWidget").at("border-radius"), "8px");
-    EXPECT_EQ(s.at("QScrollBar::handle:vertical").at("background"), "#00ABE8");
-    EXPECT_FALSE(table.styleSheet().contains('{' + QString("color") + '}'));
-}
-
-TEST(FormControls, TheToolkitParsesEveryStyleSheet)
+TEST(FormControls, TheToolkitParsesEveryStyleSheetDefaultsIncluded)
 {
     StyleWarnings warnings;
     QWidget window;
@@ -348,7 +301,8 @@ TEST(FormControls, TheToolkitParsesEveryStyleSheet)
         new PyPushButton("x", 8, "#fff", "#000", "#111", "#222"), new PyLineEdit("a", "b"),
         new PySlider(), new Pycombobox(), new PyFontcombobox(),
         new PyTableWidget(8, "#a4adbd", "#2e343f", "#e3a857", "#16181d", "#2e343f", "#3a414e",
-                          "#3a414e", "#262b34", "#3a414e", "#e3a857")};
+                          "#3a414e", "#262b34", "#3a414e", "#e3a857"),
+        new PyTableWidget()};
     for (QWidget* w : widgets)
         w->setParent(&window);
     window.show();

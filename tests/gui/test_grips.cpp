@@ -8,12 +8,7 @@
 #include <map>
 #include <memory>
 
-// Readable failure output.
-static void PrintTo(const QRect& r, std::ostream* os)
-{
-    *os << "QRect(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
-}
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "qt_print.h"
 
 namespace {
 
@@ -90,8 +85,9 @@ TEST(PyGrips, ConstructionGeometryAndFrames)
         EXPECT_EQ(grip->frame()->cursor().shape(), c.cursor);
         auto* size_grip = grip->frame()->findChild<QSizeGrip*>();
         EXPECT_EQ(size_grip != nullptr, QString(c.position).contains('_'));
-        if (size_grip)
+        if (size_grip) {
             EXPECT_EQ(size_grip->size(), QSize(15, 15));
+        }
     }
     EXPECT_EQ(w.grips.at("top")->maximumHeight(), 10);
     EXPECT_EQ(w.grips.at("left")->maximumWidth(), 10);

@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "gui/widgets/py_icon_button/py_icon_button.h"
-#include "gui/widgets/py_left_column/py_left_button.h"
 #include "gui/widgets/py_title_bar/py_title_button.h"
 #include "kit_test_support.h"
 
@@ -47,12 +46,13 @@ const Kind kinds[] = {
                                   n(icon_active), icon, n(dark_one), n(context), n(text_fg));
      },
      context, icon_active, true},
-    {"PyLeftButton",
+    {"PyTitleButtonPressedLook",
      [](QWidget* p, QWidget* a, const QString& icon, const QString& tip, int w, int h)
          -> PyIconButtonBase* {
-         return new PyLeftButton(p, a, tip, "btn_left", w, h, 8, n(bg), n(bg_hover),
-                                 n(bg_pressed), n(icon_rest), n(icon_hover), n(icon_pressed),
-                                 n(icon_active), icon, n(dark_one), n(context), n(text_fg));
+         return new PyTitleButton(p, a, tip, "btn_left", w, h, 8, n(bg), n(bg_hover),
+                                  n(bg_pressed), n(icon_rest), n(icon_hover), n(icon_pressed),
+                                  n(icon_active), icon, n(dark_one), n(context), n(text_fg),
+                                  false, PyTitleButton::ActiveLook::PressedBody);
      },
      bg_pressed, context, true},
 };
@@ -91,11 +91,11 @@ protected:
     kit_test::HostWindow host;
 };
 
-TEST_P(IconButtonKinds, ConstructionLeavesButtonParentlessWithHiddenTooltip)
+TEST_P(IconButtonKinds, ConstructionMakesTheButtonAChildOfItsParentWithHiddenTooltip)
 {
     PyIconButtonBase* btn = GetParam().make(host.window.get(), host.central, icon, "Tip", 40, 32);
     std::unique_ptr<PyIconButtonBase> owner(btn);
-    EXPECT_EQ(btn->parentWidget(), nullptr);
+    EXPECT_EQ(btn->parentWidget(), host.window.get());
     EXPECT_EQ(btn->size(), QSize(40, 32));
     EXPECT_EQ(btn->minimumSize(), btn->maximumSize());
     EXPECT_EQ(btn->cursor().shape(), Qt::PointingHandCursor);
@@ -199,12 +199,9 @@ TEST_P(IconButtonKinds, SetActiveAndSetIconRepaintAtOnce)
     PyIconButtonBase* btn = place();
     QCoreApplication::processEvents();
     kit_test::PaintCounter paints(btn);
-    // Each operation must have painted before it returns (grab() paints too,
-    // so the count is taken first).
+    // Each operation must have painted before it returns.
     auto painted_by = [&](const std::function<void()>& operation) {
-        const int before = paints.count;
-        operation();
-        return paints.count - before;
+        return kit_test::paints_during(paints, operation);
     };
 
     EXPECT_EQ(painted_by([&] { btn->set_active(true); }), 1);
@@ -244,7 +241,7 @@ TEST_P(IconButtonKinds, TooltipLabelIsTheKitsPill)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, IconButtonKinds, ::testing::ValuesIn(kinds),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Tooltip placement: parent and app_parent share their origin, as in the
 // window; the buttons sit inside a nested frame to exercise the mapping.

@@ -1,7 +1,6 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 
-#include "gui/uis/columns/ui_left_column.h"
 #include "gui/widgets/py_left_column/py_left_column.h"
 #include "kit_test_support.h"
 
@@ -44,7 +43,7 @@ protected:
 
 TEST_F(LeftColumnTest, CloseButtonRelaysLeftPressAndRelease)
 {
-    PyLeftButton* btn = column->btn_close;
+    PyTitleButton* btn = column->btn_close;
     EXPECT_EQ(btn->objectName(), "btn_close_left_column");
     QSignalSpy clicked(column, &PyLeftColumn::clicked);
     QSignalSpy released(column, &PyLeftColumn::released);
@@ -117,7 +116,7 @@ TEST_F(LeftColumnTest, BuildsTitleCloseButtonAndMenus)
     EXPECT_TRUE(column->title_bg_frame->styleSheet().contains("background-color: " + n(bar_bg)));
     EXPECT_TRUE(column->title_bg_frame->styleSheet().contains("border-radius: 8px"));
 
-    PyLeftButton* btn = column->btn_close;
+    PyTitleButton* btn = column->btn_close;
     EXPECT_EQ(btn->tooltip->text(), "Hide");
     EXPECT_EQ(btn->tooltip->parentWidget(), host.central);
     EXPECT_EQ(btn->radius, 6);
@@ -128,11 +127,6 @@ TEST_F(LeftColumnTest, BuildsTitleCloseButtonAndMenus)
     // At rest the close button shows its icon in the column's icon colour.
     EXPECT_EQ(kit_test::pixel(btn, 15, 15), icon_color);
     EXPECT_EQ(kit_test::pixel(btn, 1, 15), btn_rest);
-
-    ASSERT_TRUE(column->menus);
-    ASSERT_TRUE(column->menus->menus);
-    EXPECT_TRUE(column->content_frame->isAncestorOf(column->menus->menus));
-    EXPECT_EQ(column->menus->menus->currentWidget(), column->menus->menu_1);
 }
 
 } // namespace

@@ -51,17 +51,30 @@ protected:
         return menu->findChild<PyLeftMenuButton*>(name);
     }
 
-    // Presses the toggle and waits for its animation to reach its end value.
+    // Holds the toggle's animation at `time` ms, off the clock.
+    void hold_animation_at(int time)
+    {
+        ASSERT_TRUE(menu->animation);
+        menu->animation->pause();
+        menu->animation->setCurrentTime(time);
+        QCoreApplication::processEvents();
+    }
+
+    // Runs the toggle's animation to its end at once.
+    void finish_animation()
+    {
+        ASSERT_TRUE(menu->animation);
+        menu->animation->setCurrentTime(menu->animation->duration());
+        ASSERT_EQ(menu->animation->state(), QAbstractAnimation::Stopped);
+        QCoreApplication::processEvents();
+    }
+
+    // Presses the toggle and runs its animation to its end value.
     void toggle_and_wait()
     {
         QTest::mousePress(menu->toggle_button, Qt::LeftButton, {}, QPoint(25, 25));
         QTest::mouseRelease(menu->toggle_button, Qt::LeftButton, {}, QPoint(25, 25));
-        QPropertyAnimation* animation = menu->animation;
-        ASSERT_TRUE(animation);
-        if (animation->state() == QAbstractAnimation::Running) {
-            QSignalSpy finished(animation, &QAbstractAnimation::finished);
-            ASSERT_TRUE(finished.wait(5000));
-        }
+        finish_animation();
     }
 
     kit_test::HostWindow host;
@@ -153,6 +166,7 @@ TEST_F(LeftMenuTest, PressDuringAnAnimationAlwaysCollapses)
     };
 
     press_toggle();    // expanding
+    hold_animation_at(250);
     QTRY_VERIFY(menu->width() > 80);
     const int mid_width = menu->width();
     press_toggle();    // collapses from where it is
@@ -160,11 +174,11 @@ TEST_F(LeftMenuTest, PressDuringAnAnimationAlwaysCollapses)
     EXPECT_EQ(menu->animation->endValue().toInt(), 50);
     EXPECT_FALSE(menu->toggle_button->_is_toggle_active);
 
+    hold_animation_at(250);
     QTRY_VERIFY(menu->width() < mid_width);
     press_toggle();    // a press during the collapse restarts the collapse
     EXPECT_EQ(menu->animation->endValue().toInt(), 50);
-    QSignalSpy finished(menu->animation.data(), &QAbstractAnimation::finished);
-    ASSERT_TRUE(finished.wait(5000));
+    finish_animation();
     QTRY_COMPARE(frame->width(), 56);
     QTRY_COMPARE(menu->width(), 50);
     // The toggle is not relayed.
@@ -351,9 +365,7 @@ TEST_F(LeftMenuButtonPaint, MarkSettersRepaintAtOnceButToggleFlagWaits)
     QCoreApplication::processEvents();
     kit_test::PaintCounter paints(btn);
     auto painted_by = [&](const std::function<void()>& operation) {
-        const int before = paints.count;
-        operation();
-        return paints.count - before;
+        return kit_test::paints_during(paints, operation);
     };
     EXPECT_EQ(painted_by([&] { btn->set_active(true); }), 1);
     EXPECT_EQ(painted_by([&] { btn->set_active_tab(true); }), 1);

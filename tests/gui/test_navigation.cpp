@@ -35,11 +35,31 @@ protected:
     int right_maximum() const { return setting("right_column_size", "maximum"); }
     int left_maximum() const { return setting("left_column_size", "maximum"); }
 
+    // Lets the layouts follow the columns' new minimum widths.
+    static void settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // Holds the column animation at `time` ms, off the clock.
+    void hold_animation_at(int time)
+    {
+        ASSERT_TRUE(window->group);
+        window->group->pause();
+        window->group->setCurrentTime(time);
+        settle();
+    }
+
+    // Runs the column animation to its end at once instead of waiting for it.
     void wait_for_animation()
     {
-        if (window->group)
-            QTRY_COMPARE_WITH_TIMEOUT(window->group->state(), QAbstractAnimation::Stopped, 5000);
-        QCoreApplication::processEvents();
+        if (window->group && window->group->state() != QAbstractAnimation::Stopped)
+            window->group->setCurrentTime(window->group->totalDuration());
+        ASSERT_TRUE(!window->group || window->group->state() == QAbstractAnimation::Stopped);
+        settle();
     }
 
     void open_right_column()
@@ -59,7 +79,7 @@ TEST_F(NavigationTest, StartsOnHomeWithColumnsClosedAndMenusSet)
     EXPECT_EQ(left_width(), setting("left_column_size", "minimum"));
     EXPECT_EQ(right_width(), setting("right_column_size", "minimum"));
     PyLeftColumn* column = window->ui->left_column;
-    EXPECT_EQ(column->menus->menus->currentWidget(), column->menus->menu_1);
+    EXPECT_EQ(window->ui->left_column_menus->menus->currentWidget(), window->ui->left_column_menus->menu_1);
     EXPECT_EQ(column->title_label->text(), QStringLiteral("Settings Left Column"));
     EXPECT_EQ(window->ui->right_column->menus->currentWidget(), window->ui->right_column->menu_1);
     EXPECT_TRUE(menu_button("btn_home")->is_active());
@@ -134,7 +154,7 @@ TEST_F(NavigationTest, RoutesForButtonsTheMenusDoNotHave)
     wait_for_animation();
     PyLeftColumn* column = window->ui->left_column;
     EXPECT_EQ(left_width(), left_maximum());
-    EXPECT_EQ(column->menus->menus->currentWidget(), column->menus->menu_2);
+    EXPECT_EQ(window->ui->left_column_menus->menus->currentWidget(), window->ui->left_column_menus->menu_2);
     EXPECT_EQ(column->title_label->text(), QStringLiteral("Info tab"));
 
     // Without a relay there is no pressed button, and nothing happens.
@@ -172,7 +192,9 @@ TEST_F(NavigationTest, ToggleDuringTheAnimationStartsFromTheCurrentWidth)
 {
     press(top_settings());
     release(top_settings());
-    QTRY_VERIFY_WITH_TIMEOUT(right_width() > 20 && right_width() < right_maximum() - 20, 5000);
+    hold_animation_at(window->group->totalDuration() / 2);
+    ASSERT_GT(right_width(), 20);
+    ASSERT_LT(right_width(), right_maximum() - 20);
 
     press(top_settings());
     const int reached = window->right_box->startValue().toInt();

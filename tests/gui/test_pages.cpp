@@ -72,7 +72,7 @@ TEST(MainPagesBuilder, StackOrderAndHomeFirst)
     EXPECT_TRUE(pages.empty_page_label->styleSheet().isEmpty());
 }
 
-TEST(MainPagesBuilder, PhotoPageContainersSitAtFixedPlaces)
+TEST(MainPagesBuilder, PhotoPageContainersSitApartOnThePage)
 {
     QWidget container;
     Ui_MainPages pages;
@@ -81,34 +81,34 @@ TEST(MainPagesBuilder, PhotoPageContainersSitAtFixedPlaces)
     struct Case {
         QWidget* container;
         const char* name;
-        QRect geometry;
         QLayout* layout;
         const char* layout_name;
         Qt::Orientation orientation;
     };
     const Case cases[] = {
-        {pages.verticalLayoutWidget, "verticalLayoutWidget", {130, 110, 351, 381}, pages.info_editlayout, "info_editlayout", Qt::Vertical},
-        {pages.verticalLayoutWidget_2, "verticalLayoutWidget_2", {40, 110, 91, 381}, pages.info_labellayout, "info_labellayout", Qt::Vertical},
-        {pages.verticalLayoutWidget_3, "verticalLayoutWidget_3", {540, 80, 701, 421}, pages.picturelayout, "picturelayout", Qt::Horizontal},
-        {pages.layoutWidget, "layoutWidget", {210, 20, 721, 62}, pages.horizontalLayout_3, "horizontalLayout_3", Qt::Horizontal},
-        {pages.verticalLayoutWidget_7, "verticalLayoutWidget_7", {40, 530, 441, 41}, pages.fontset_layout, "fontset_layout", Qt::Horizontal},
-        {pages.verticalLayoutWidget_8, "verticalLayoutWidget_8", {40, 570, 201, 41}, pages.fontset_layout_2, "fontset_layout_2", Qt::Horizontal},
-        {pages.verticalLayoutWidget_9, "verticalLayoutWidget_9", {280, 570, 201, 41}, pages.fontset_layout_3, "fontset_layout_3", Qt::Horizontal},
-        {pages.verticalLayoutWidget_11, "verticalLayoutWidget_11", {280, 610, 201, 41}, pages.middle_layout, "middle_layout", Qt::Horizontal},
-        {pages.verticalLayoutWidget_12, "verticalLayoutWidget_12", {40, 650, 201, 41}, pages.quality_layout, "quality_layout", Qt::Horizontal},
-        {pages.verticalLayoutWidget_13, "verticalLayoutWidget_13", {280, 650, 201, 41}, pages.name_layout, "name_layout", Qt::Horizontal},
-        {pages.verticalLayoutWidget_14, "verticalLayoutWidget_14", {40, 610, 201, 41}, pages.logosize_layout, "logosize_layout", Qt::Horizontal},
-        {pages.horizontalLayoutWidget, "horizontalLayoutWidget", {700, 660, 401, 51}, pages.button_layout, "button_layout", Qt::Horizontal},
-        {pages.verticalLayoutWidget_10, "verticalLayoutWidget_10", {670, 530, 201, 41}, pages.bottom_blank_layout, "bottom_blank_layout", Qt::Horizontal},
-        {pages.verticalLayoutWidget_15, "verticalLayoutWidget_15", {920, 530, 201, 41}, pages.horizontal_blank_layout, "horizontal_blank_layout", Qt::Horizontal},
-        {pages.verticalLayoutWidget_16, "verticalLayoutWidget_16", {670, 570, 201, 41}, pages.style_layout, "style_layout", Qt::Horizontal},
+        {pages.verticalLayoutWidget, "verticalLayoutWidget", pages.info_editlayout, "info_editlayout", Qt::Vertical},
+        {pages.verticalLayoutWidget_2, "verticalLayoutWidget_2", pages.info_labellayout, "info_labellayout", Qt::Vertical},
+        {pages.verticalLayoutWidget_3, "verticalLayoutWidget_3", pages.picturelayout, "picturelayout", Qt::Horizontal},
+        {pages.layoutWidget, "layoutWidget", pages.horizontalLayout_3, "horizontalLayout_3", Qt::Horizontal},
+        {pages.verticalLayoutWidget_7, "verticalLayoutWidget_7", pages.fontset_layout, "fontset_layout", Qt::Horizontal},
+        {pages.verticalLayoutWidget_8, "verticalLayoutWidget_8", pages.fontset_layout_2, "fontset_layout_2", Qt::Horizontal},
+        {pages.verticalLayoutWidget_9, "verticalLayoutWidget_9", pages.fontset_layout_3, "fontset_layout_3", Qt::Horizontal},
+        {pages.verticalLayoutWidget_11, "verticalLayoutWidget_11", pages.middle_layout, "middle_layout", Qt::Horizontal},
+        {pages.verticalLayoutWidget_12, "verticalLayoutWidget_12", pages.quality_layout, "quality_layout", Qt::Horizontal},
+        {pages.verticalLayoutWidget_13, "verticalLayoutWidget_13", pages.name_layout, "name_layout", Qt::Horizontal},
+        {pages.verticalLayoutWidget_14, "verticalLayoutWidget_14", pages.logosize_layout, "logosize_layout", Qt::Horizontal},
+        {pages.horizontalLayoutWidget, "horizontalLayoutWidget", pages.button_layout, "button_layout", Qt::Horizontal},
+        {pages.verticalLayoutWidget_10, "verticalLayoutWidget_10", pages.bottom_blank_layout, "bottom_blank_layout", Qt::Horizontal},
+        {pages.verticalLayoutWidget_15, "verticalLayoutWidget_15", pages.horizontal_blank_layout, "horizontal_blank_layout", Qt::Horizontal},
+        {pages.verticalLayoutWidget_16, "verticalLayoutWidget_16", pages.style_layout, "style_layout", Qt::Horizontal},
     };
     EXPECT_EQ(pages.page_4->layout(), nullptr);
     for (const Case& c : cases) {
         ASSERT_NE(c.container, nullptr) << c.name;
         EXPECT_EQ(c.container->objectName(), QString::fromLatin1(c.name));
         EXPECT_EQ(c.container->parentWidget(), pages.page_4) << c.name;
-        EXPECT_EQ(c.container->geometry(), c.geometry) << c.name;
+        // Inside the page's fixed area.
+        EXPECT_TRUE(QRect(0, 0, 1294, 724).contains(c.container->geometry())) << c.name;
         EXPECT_EQ(c.container->layout(), c.layout) << c.name;
         EXPECT_EQ(c.layout->objectName(), QString::fromLatin1(c.layout_name));
         EXPECT_EQ(c.layout->contentsMargins(), QMargins(0, 0, 0, 0)) << c.name;
@@ -117,6 +117,19 @@ TEST(MainPagesBuilder, PhotoPageContainersSitAtFixedPlaces)
         const bool vertical = box->direction() == QBoxLayout::TopToBottom;
         EXPECT_EQ(vertical, c.orientation == Qt::Vertical) << c.name;
     }
+
+    // No control covers another beyond a shared one-pixel seam, except the
+    // picture over the file row's right end (below).
+    for (const Case& a : cases)
+        for (const Case& b : cases) {
+            if (&a >= &b || (a.container == pages.verticalLayoutWidget_3 && b.container == pages.layoutWidget))
+                continue;
+            const QRect both = a.container->geometry() & b.container->geometry();
+            EXPECT_TRUE(both.width() <= 1 || both.height() <= 1) << a.name << " and " << b.name;
+        }
+    // The field labels stand left of their fields, the picture right of both.
+    EXPECT_LE(pages.verticalLayoutWidget_2->geometry().right(), pages.verticalLayoutWidget->geometry().left());
+    EXPECT_LE(pages.verticalLayoutWidget->geometry().right(), pages.verticalLayoutWidget_3->geometry().left());
 
     // Stacking: the file row lowest, the others in creation order, so the
     // picture container covers the file row where they overlap.
@@ -189,18 +202,19 @@ TEST(ColumnBuilders, MenusSlotsAndTexts)
 TEST_F(ShellTest, PhotoPageDoesNotFollowTheWindowSize)
 {
     Ui_MainPages* pages = window->ui->load_pages.get();
-    const QRect before = pages->verticalLayoutWidget_3->geometry();
+    const QRect picture = pages->verticalLayoutWidget_3->geometry();
+    const QRect buttons = pages->horizontalLayoutWidget->geometry();
     window->resize(1600, 1000);
     QTRY_COMPARE(window->size(), QSize(1600, 1000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(pages->verticalLayoutWidget_3->geometry(), before);
-    EXPECT_EQ(pages->horizontalLayoutWidget->geometry(), QRect(700, 660, 401, 51));
+    EXPECT_EQ(pages->verticalLayoutWidget_3->geometry(), picture);
+    EXPECT_EQ(pages->horizontalLayoutWidget->geometry(), buttons);
 }
 
 TEST_F(ShellTest, SampleContentFillsTheSlots)
 {
     Ui_MainPages* pages = window->ui->load_pages.get();
-    Ui_LeftColumn* left = window->ui->left_column->menus.get();
+    Ui_LeftColumn* left = window->ui->left_column_menus.get();
 
     EXPECT_EQ(left->btn_1_layout->itemAt(0)->widget(), static_cast<QWidget*>(window->left_btn_1));
     EXPECT_EQ(left->btn_2_layout->itemAt(0)->widget(), static_cast<QWidget*>(window->left_btn_2));

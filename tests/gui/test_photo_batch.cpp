@@ -285,8 +285,9 @@ TEST(BatchOutputs, NamesAndClashes)
         const BatchOutputs plan = plan_batch_outputs(c.folder, c.name, c.sources);
         EXPECT_EQ(plan.clash_source, c.clash);
         EXPECT_EQ(plan.clashes(), !c.clash.isEmpty());
-        if (!c.outputs.isEmpty())
+        if (!c.outputs.isEmpty()) {
             EXPECT_EQ(plan.outputs, c.outputs);
+        }
     }
 
     // An existing output that is a hard link to a source.

@@ -7,6 +7,7 @@
 #include "gui/widgets/py_combobox/py_combobox.h"
 #include "gui/widgets/py_push_button/py_push_button.h"
 #include "gui/widgets/py_slider/py_slider.h"
+#include "row_name.h"
 
 using namespace photo_test;
 
@@ -190,6 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{QM_CONFIG(80, 99, "#000000"), 99, 80, "100", "81", "/fonts/f.ttf"},
                       StoredCase{QM_CONFIG(-5, 120, "#000000"), 120, 39, "121", "40", "/fonts/f.ttf"},
                       // A file that does not parse gives the defaults.
-                      StoredCase{"{'last_config': ", 99, 80, "100", "81", "暂未选择字体"}));
+                      StoredCase{"{'last_config': ", 99, 80, "100", "81", "暂未选择字体"}),
+    [](const auto& row) {
+        return qm_test::row_name(row.index, std::string("fontsize ") + row.param.fontsize_label +
+                                                " quality " + row.param.quality_label);
+    });
 
 } // namespace

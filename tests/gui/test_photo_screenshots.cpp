@@ -1,7 +1,6 @@
 // A look at the photo page as a user sees it: saves grab() images of the
 // window in its modes. Runs only on request:
-//   QM_SCREENSHOT_DIR=/some/folder ./tests/gui_tests \
-//     --gtest_filter='PhotoScreenshots.*' --gtest_also_run_disabled_tests
+//   QM_SCREENSHOT_DIR=/some/folder ./tests/gui_tests --gtest_filter='PhotoScreenshots.*' --gtest_also_run_disabled_tests
 
 #include "photo_page_test_support.h"
 

@@ -1,7 +1,6 @@
 // A look at the shell as a user sees it: saves grab() images of the main
 // window in a few states. Runs only on request:
-//   QM_SCREENSHOT_DIR=/some/folder ./tests/gui_tests \
-//     --gtest_filter='ShellScreenshots.*' --gtest_also_run_disabled_tests
+//   QM_SCREENSHOT_DIR=/some/folder ./tests/gui_tests --gtest_filter='ShellScreenshots.*' --gtest_also_run_disabled_tests
 
 #include "gui/core/functions.h"
 #include "gui/font_fallback.h"

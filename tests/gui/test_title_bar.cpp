@@ -47,8 +47,6 @@ const QList<PyTitleBar::MenuEntry> menu_table = {
 
 class TitleBarTest : public ::testing::Test {
 protected:
-    void SetUp() override { py_title_bar::_is_maximized = false; }
-
     PyTitleBar* build(bool custom = true, const QList<PyTitleBar::MenuEntry>& menus = menu_table)
     {
         bar = new PyTitleBar(&window, window.central, "logo_top_100x22.svg", 100, "#1b1e23",
@@ -69,7 +67,6 @@ protected:
 
     void expect_normal_chrome()
     {
-        EXPECT_FALSE(py_title_bar::_is_maximized);
         EXPECT_FALSE(window.isMaximized());
         EXPECT_EQ(window.layout->contentsMargins(), QMargins(10, 10, 10, 10));
         EXPECT_EQ(window.style, std::make_pair(10, 2));
@@ -79,7 +76,6 @@ protected:
 
     void expect_maximized_chrome()
     {
-        EXPECT_TRUE(py_title_bar::_is_maximized);
         EXPECT_TRUE(window.isMaximized());
         EXPECT_EQ(window.layout->contentsMargins(), QMargins(0, 0, 0, 0));
         EXPECT_EQ(window.style, std::make_pair(0, 0));
@@ -191,7 +187,6 @@ TEST_F(TitleBarTest, WindowMaximisedElsewhereIsRestoredByTheNextToggle)
 {
     build();
     window.showMaximized();
-    ASSERT_FALSE(py_title_bar::_is_maximized);
     bar->maximize_restore();
     expect_normal_chrome();
 }
@@ -213,7 +208,6 @@ TEST_F(TitleBarTest, DoubleClickTogglesOnLogoTitleAndFirstDividersOnly)
         ASSERT_FALSE(window.isMaximized());
         QTest::mouseDClick(c.target, Qt::LeftButton, {}, c.target->rect().center());
         EXPECT_EQ(window.isMaximized(), c.toggles);
-        EXPECT_EQ(py_title_bar::_is_maximized, c.toggles);
         if (window.isMaximized())
             bar->maximize_restore();
     }

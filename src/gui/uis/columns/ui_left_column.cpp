@@ -1,71 +1,16 @@
 #include "gui/uis/columns/ui_left_column.h"
 
-#include "gui/uis/common/ui_builder_helpers.h"
-
 void Ui_LeftColumn::setupUi(QWidget* LeftColumn)
 {
-    if (LeftColumn->objectName().isEmpty())
-        LeftColumn->setObjectName(QStringLiteral("LeftColumn"));
-    LeftColumn->resize(240, 600);
-
-    main_pages_layout = new QVBoxLayout(LeftColumn);
-    main_pages_layout->setSpacing(0);
-    main_pages_layout->setObjectName(QStringLiteral("main_pages_layout"));
-    main_pages_layout->setContentsMargins(5, 5, 5, 5);
-
-    menus = new QStackedWidget(LeftColumn);
-    menus->setObjectName(QStringLiteral("menus"));
-
-    menu_1 = new QWidget();
-    menu_1->setObjectName(QStringLiteral("menu_1"));
-    verticalLayout = new QVBoxLayout(menu_1);
-    verticalLayout->setSpacing(5);
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-    verticalLayout->setContentsMargins(5, 5, 5, 5);
-    btn_1_widget = ui_builder::make_button_slot(menu_1, QStringLiteral("btn_1_widget"), btn_1_layout);
-    verticalLayout->addWidget(btn_1_widget);
-    btn_2_widget = ui_builder::make_button_slot(menu_1, QStringLiteral("btn_2_widget"), btn_2_layout);
-    verticalLayout->addWidget(btn_2_widget);
-    btn_3_widget = ui_builder::make_button_slot(menu_1, QStringLiteral("btn_3_widget"), btn_3_layout);
-    verticalLayout->addWidget(btn_3_widget);
-    label_1 = new QLabel(menu_1);
-    label_1->setObjectName(QStringLiteral("label_1"));
-    ui_builder::set_label_points(label_1, 16);
-    label_1->setAlignment(Qt::AlignCenter);
-    verticalLayout->addWidget(label_1);
-    menus->addWidget(menu_1);
-
-    menu_2 = new QWidget();
-    menu_2->setObjectName(QStringLiteral("menu_2"));
-    verticalLayout_2 = new QVBoxLayout(menu_2);
-    verticalLayout_2->setSpacing(5);
-    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
-    verticalLayout_2->setContentsMargins(5, 5, 5, 5);
-    btn_4_widget = ui_builder::make_button_slot(menu_2, QStringLiteral("btn_4_widget"), btn_4_layout);
-    verticalLayout_2->addWidget(btn_4_widget);
-    label_2 = new QLabel(menu_2);
-    label_2->setObjectName(QStringLiteral("label_2"));
-    ui_builder::set_label_points(label_2, 16);
-    label_2->setAlignment(Qt::AlignCenter);
-    verticalLayout_2->addWidget(label_2);
-    label_3 = new QLabel(menu_2);
-    label_3->setObjectName(QStringLiteral("label_3"));
-    ui_builder::set_label_points(label_3, 9);
-    label_3->setAlignment(Qt::AlignCenter);
-    label_3->setWordWrap(true);
-    verticalLayout_2->addWidget(label_3);
-    menus->addWidget(menu_2);
-
-    main_pages_layout->addWidget(menus);
-
+    build(LeftColumn, "LeftColumn",
+          {{"btn_1_widget", &btn_1_widget, &btn_1_layout},
+           {"btn_2_widget", &btn_2_widget, &btn_2_layout},
+           {"btn_3_widget", &btn_3_widget, &btn_3_layout}},
+          {{"btn_4_widget", &btn_4_widget, &btn_4_layout}}, 0);
     retranslateUi(LeftColumn);
-    menus->setCurrentIndex(0);
 }
 
 void Ui_LeftColumn::retranslateUi(QWidget* /*LeftColumn*/)
 {
-    label_1->setText(QCoreApplication::translate("LeftColumn", "Menu 1 - Left Menu"));
-    label_2->setText(QCoreApplication::translate("LeftColumn", "Menu 2 - Left Menu"));
-    label_3->setText(QCoreApplication::translate(
-        "LeftColumn", "This is just an example menu.\nAdd Qt Widgets or your custom widgets here."));
+    set_texts("LeftColumn", "Left");
 }

@@ -6,24 +6,24 @@
 #include <QPainter>
 #include <QPen>
 
-PyCircularProgress::PyCircularProgress(int value, int progress_width, bool is_rounded,
-                                       int max_value, const QString& progress_color,
-                                       bool enable_text, const QString& font_family,
-                                       int font_size, const QString& suffix,
-                                       const QString& text_color, bool enable_bg,
-                                       const QString& bg_color)
-    : value(value),
-      progress_width(progress_width),
-      progress_rounded_cap(is_rounded),
-      max_value(max_value),
-      progress_color(progress_color),
-      enable_text(enable_text),
-      font_family(font_family),
-      font_size(font_size),
-      suffix(suffix),
-      text_color(text_color),
-      enable_bg(enable_bg),
-      bg_color(bg_color)
+PyCircularProgress::PyCircularProgress(int value_arg, int progress_width_arg, bool is_rounded,
+                                       int max_value_arg, const QString& progress_color_arg,
+                                       bool enable_text_arg, const QString& font_family_arg,
+                                       int font_size_arg, const QString& suffix_arg,
+                                       const QString& text_color_arg, bool enable_bg_arg,
+                                       const QString& bg_color_arg)
+    : value(value_arg)
+    , progress_width(progress_width_arg)
+    , progress_rounded_cap(is_rounded)
+    , max_value(max_value_arg)
+    , progress_color(progress_color_arg)
+    , enable_text(enable_text_arg)
+    , font_family(font_family_arg)
+    , font_size(font_size_arg)
+    , suffix(suffix_arg)
+    , text_color(text_color_arg)
+    , enable_bg(enable_bg_arg)
+    , bg_color(bg_color_arg)
 {
 }
 

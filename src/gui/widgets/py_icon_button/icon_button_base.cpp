@@ -5,32 +5,30 @@
 
 #include "gui/widgets/py_icon_button/tinted_icon.h"
 
-PyIconButtonBase::PyIconButtonBase(QWidget* parent, QWidget* app_parent,
-                                   const QString& tooltip_text, const QString& btn_id,
-                                   int width, int height, int radius,
-                                   const QString& bg_color, const QString& bg_color_hover,
-                                   const QString& bg_color_pressed, const QString& icon_color,
-                                   const QString& icon_color_hover,
-                                   const QString& icon_color_pressed,
-                                   const QString& icon_color_active, const QString& icon_path,
-                                   const QString& context_color, bool is_active)
-    : QPushButton(nullptr)
+PyIconButtonBase::PyIconButtonBase(
+    QWidget* parent, QWidget* app_parent, const QString& tooltip_text_arg, const QString& btn_id,
+    int width, int height, int radius_arg, const QString& bg_color_arg,
+    const QString& bg_color_hover_arg, const QString& bg_color_pressed_arg,
+    const QString& icon_color_arg, const QString& icon_color_hover_arg,
+    const QString& icon_color_pressed_arg, const QString& icon_color_active_arg,
+    const QString& icon_path_arg, const QString& context_color_arg, bool is_active)
+    : QPushButton(parent)
     , _parent(parent)
     , _app_parent(app_parent)
-    , tooltip_text(tooltip_text)
-    , icon_path(icon_path)
-    , radius(radius)
+    , tooltip_text(tooltip_text_arg)
+    , icon_path(icon_path_arg)
+    , radius(radius_arg)
     , _is_active(is_active)
-    , bg_color(bg_color)
-    , bg_color_hover(bg_color_hover)
-    , bg_color_pressed(bg_color_pressed)
-    , icon_color(icon_color)
-    , icon_color_hover(icon_color_hover)
-    , icon_color_pressed(icon_color_pressed)
-    , icon_color_active(icon_color_active)
-    , context_color(context_color)
-    , _set_bg_color(bg_color)
-    , _set_icon_color(icon_color)
+    , bg_color(bg_color_arg)
+    , bg_color_hover(bg_color_hover_arg)
+    , bg_color_pressed(bg_color_pressed_arg)
+    , icon_color(icon_color_arg)
+    , icon_color_hover(icon_color_hover_arg)
+    , icon_color_pressed(icon_color_pressed_arg)
+    , icon_color_active(icon_color_active_arg)
+    , context_color(context_color_arg)
+    , _set_bg_color(bg_color_arg)
+    , _set_icon_color(icon_color_arg)
 {
     setFixedSize(width, height);
     setCursor(Qt::PointingHandCursor);
@@ -43,9 +41,9 @@ void PyIconButtonBase::set_active(bool is_active)
     repaint();
 }
 
-void PyIconButtonBase::set_icon(const QString& icon_path)
+void PyIconButtonBase::set_icon(const QString& icon_path_arg)
 {
-    this->icon_path = icon_path;
+    this->icon_path = icon_path_arg;
     repaint();
 }
 

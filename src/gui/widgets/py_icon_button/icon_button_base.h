@@ -9,6 +9,23 @@
 
 class QPainter;
 
+// Default size and colours of every kind of icon button, kept in one place.
+namespace icon_button_defaults {
+inline constexpr int width = 30;
+inline constexpr int height = 30;
+inline constexpr int radius = 8;
+inline constexpr const char* bg_color = "#343b48";
+inline constexpr const char* bg_color_hover = "#3c4454";
+inline constexpr const char* bg_color_pressed = "#2c313c";
+inline constexpr const char* icon_color = "#c3ccdf";
+inline constexpr const char* icon_color_hover = "#dce1ec";
+inline constexpr const char* icon_color_pressed = "#edf0f5";
+inline constexpr const char* icon_color_active = "#f5f6f9";
+inline constexpr const char* dark_one = "#1b1e23";
+inline constexpr const char* context_color = "#568af2";
+inline constexpr const char* text_foreground = "#8a95aa";
+} // namespace icon_button_defaults
+
 // What the three painted icon buttons (free-standing, title bar, left column)
 // share: a rounded body in a state colour with an SVG icon tinted on top, a
 // press-acting left mouse button, and a tooltip pill hosted by `app_parent`.

@@ -18,23 +18,24 @@ public:
 } // namespace
 } // namespace py_icon_button
 
-PyIconButton::PyIconButton(const QString& icon_path, QWidget* parent, QWidget* app_parent,
-                           const QString& tooltip_text, const QString& btn_id, int width,
-                           int height, int radius, const QString& bg_color,
-                           const QString& bg_color_hover, const QString& bg_color_pressed,
-                           const QString& icon_color, const QString& icon_color_hover,
-                           const QString& icon_color_pressed, const QString& icon_color_active,
-                           const QString& dark_one, const QString& text_foreground,
-                           const QString& context_color, int top_margin, bool is_active)
-    : PyIconButtonBase(parent, app_parent, tooltip_text, btn_id, width, height, radius,
-                       bg_color, bg_color_hover, bg_color_pressed, icon_color, icon_color_hover,
-                       icon_color_pressed, icon_color_active, icon_path, context_color,
-                       is_active)
+PyIconButton::PyIconButton(const QString& icon_path_arg, QWidget* parent, QWidget* app_parent,
+                           const QString& tooltip_text_arg, const QString& btn_id, int width,
+                           int height, int radius_arg, const QString& bg_color_arg,
+                           const QString& bg_color_hover_arg, const QString& bg_color_pressed_arg,
+                           const QString& icon_color_arg, const QString& icon_color_hover_arg,
+                           const QString& icon_color_pressed_arg,
+                           const QString& icon_color_active_arg, const QString& dark_one,
+                           const QString& text_foreground, const QString& context_color_arg,
+                           int top_margin_arg, bool is_active)
+    : PyIconButtonBase(parent, app_parent, tooltip_text_arg, btn_id, width, height, radius_arg,
+                       bg_color_arg, bg_color_hover_arg, bg_color_pressed_arg, icon_color_arg,
+                       icon_color_hover_arg, icon_color_pressed_arg, icon_color_active_arg,
+                       icon_path_arg, context_color_arg, is_active)
 {
-    this->top_margin = top_margin;
+    this->top_margin = top_margin_arg;
     // Without a host the pill would become a window of its own; go without.
     if (app_parent) {
-        tooltip = new py_icon_button::_ToolTip(app_parent, tooltip_text, dark_one,
+        tooltip = new py_icon_button::_ToolTip(app_parent, tooltip_text_arg, dark_one,
                                                text_foreground);
         tooltip->hide();
     }

@@ -1,7 +1,5 @@
 #include "gui/widgets/py_left_column/py_left_column.h"
 
-#include "gui/uis/columns/ui_left_column.h"
-
 PyLeftColumn::PyLeftColumn(QWidget* parent, QWidget* app_parent, const QString& text_title,
                            int text_title_size, const QString& text_title_color,
                            const QString& dark_one, const QString& bg_color,
@@ -10,7 +8,8 @@ PyLeftColumn::PyLeftColumn(QWidget* parent, QWidget* app_parent, const QString& 
                            const QString& icon_color, const QString& icon_color_hover,
                            const QString& icon_color_pressed, const QString& context_color,
                            const QString& icon_close_path, int radius)
-    : _parent(parent)
+    : QWidget(parent)
+    , _parent(parent)
     , _app_parent(app_parent)
     , _text_title(text_title)
     , _text_title_size(text_title_size)
@@ -30,14 +29,9 @@ PyLeftColumn::PyLeftColumn(QWidget* parent, QWidget* app_parent, const QString& 
 {
     setup_ui();
 
-    menus = std::make_unique<Ui_LeftColumn>();
-    menus->setupUi(content_frame);
-
     connect(btn_close, &QPushButton::clicked, this, &PyLeftColumn::btn_clicked);
     connect(btn_close, &QPushButton::released, this, &PyLeftColumn::btn_released);
 }
-
-PyLeftColumn::~PyLeftColumn() = default;
 
 void PyLeftColumn::btn_clicked()
 {
@@ -99,11 +93,11 @@ void PyLeftColumn::setup_ui()
     btn_frame->setFixedSize(30, 30);
     btn_frame->setStyleSheet("background: none;");
 
-    btn_close = new PyLeftButton(_parent, _app_parent, "Hide", QString(), 30, 30, 6, _btn_color,
-                                 _btn_color_hover, _btn_color_pressed, _icon_color,
-                                 _icon_color_hover, _icon_color_pressed, _icon_color_pressed,
-                                 _icon_close_path, _dark_one, _context_color,
-                                 _text_title_color);
+    btn_close = new PyTitleButton(_parent, _app_parent, "Hide", QString(), 30, 30, 6, _btn_color,
+                                  _btn_color_hover, _btn_color_pressed, _icon_color,
+                                  _icon_color_hover, _icon_color_pressed, _icon_color_pressed,
+                                  _icon_close_path, _dark_one, _context_color, _text_title_color,
+                                  false, PyTitleButton::ActiveLook::PressedBody);
     btn_close->setParent(btn_frame);
     btn_close->setObjectName("btn_close_left_column");
 

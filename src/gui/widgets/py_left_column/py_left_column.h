@@ -6,12 +6,9 @@
 #include <QString>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <memory>
 
 #include "gui/widgets/py_left_column/py_icon.h"
-#include "gui/widgets/py_left_column/py_left_button.h"
-
-class Ui_LeftColumn;
+#include "gui/widgets/py_title_bar/py_title_button.h"
 
 // The side panel beside the left menu: a header with icon, title and close
 // button over the frame that hosts the left column menus.
@@ -36,7 +33,6 @@ public:
                  const QString& context_color,
                  const QString& icon_close_path,
                  int radius = 8);
-    ~PyLeftColumn() override;
 
     QWidget* _parent;
     QWidget* _app_parent;
@@ -66,10 +62,9 @@ public:
     PyIcon* icon = nullptr;
     QLabel* title_label = nullptr;
     QFrame* btn_frame = nullptr;
-    PyLeftButton* btn_close = nullptr;
+    PyTitleButton* btn_close = nullptr;
+    // Hosts the left column menus, which the window's builder lays on it.
     QFrame* content_frame = nullptr;
-    // The left column menus, built on content_frame.
-    std::unique_ptr<Ui_LeftColumn> menus;
 
 signals:
     // Relayed press and release of the close button; `btn` is btn_close.

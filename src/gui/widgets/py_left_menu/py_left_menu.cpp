@@ -13,7 +13,8 @@ PyLeftMenu::PyLeftMenu(QWidget* parent, QWidget* app_parent, const QString& dark
                        int duration_time, int radius, int minimum_width, int maximum_width,
                        const QString& icon_path, const QString& icon_path_close,
                        const QString& toggle_text, const QString& toggle_tooltip)
-    : _parent(parent)
+    : QWidget(parent)
+    , _parent(parent)
     , _app_parent(app_parent)
     , _dark_one(dark_one)
     , _dark_three(dark_three)

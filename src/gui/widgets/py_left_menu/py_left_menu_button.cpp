@@ -24,16 +24,18 @@ public:
 } // namespace
 } // namespace py_left_menu
 
-PyLeftMenuButton::PyLeftMenuButton(
-    QWidget* app_parent, const QString& text, const QString& btn_id,
-    const QString& tooltip_text, int margin, const QString& dark_one, const QString& dark_three,
-    const QString& dark_four, const QString& bg_one, const QString& icon_color,
-    const QString& icon_color_hover, const QString& icon_color_pressed,
-    const QString& icon_color_active, const QString& context_color,
-    const QString& text_foreground, const QString& text_active, const QString& icon_path,
-    const QString& icon_active_menu, bool is_active, bool is_active_tab, bool is_toggle_active)
+PyLeftMenuButton::PyLeftMenuButton(QWidget* app_parent, const QString& text, const QString& btn_id,
+                                   const QString& tooltip_text_arg, int margin,
+                                   const QString& dark_one, const QString& dark_three,
+                                   const QString& dark_four, const QString& bg_one,
+                                   const QString& icon_color, const QString& icon_color_hover,
+                                   const QString& icon_color_pressed,
+                                   const QString& icon_color_active, const QString& context_color,
+                                   const QString& text_foreground, const QString& text_active,
+                                   const QString& icon_path, const QString& icon_active_menu,
+                                   bool is_active, bool is_active_tab, bool is_toggle_active)
     : _app_parent(app_parent)
-    , tooltip_text(tooltip_text)
+    , tooltip_text(tooltip_text_arg)
     , _margin(margin)
     , _dark_one(dark_one)
     , _dark_three(dark_three)
@@ -62,7 +64,7 @@ PyLeftMenuButton::PyLeftMenuButton(
 
     // Without a host the pill would become a window of its own; go without.
     if (app_parent) {
-        tooltip = new py_left_menu::_ToolTip(app_parent, tooltip_text, dark_one, context_color,
+        tooltip = new py_left_menu::_ToolTip(app_parent, tooltip_text_arg, dark_one, context_color,
                                              text_foreground);
         tooltip->hide();
     }

@@ -16,7 +16,7 @@ public:
                            const QString& bottom_line_color = QStringLiteral("#555"),
                            const QString& grid_line_color = QStringLiteral("#555"),
                            const QString& scroll_bar_bg_color = QStringLiteral("#FFF"),
-                           const QString& scroll_bar_btn_color = QStringLiteral("#3333"),
+                           const QString& scroll_bar_btn_color = QStringLiteral("#333"),
                            const QString& context_color = QStringLiteral("#00ABE8"));
 
     // Note the order: selection_color follows the two header colours here.

@@ -8,10 +8,6 @@
 #include "gui/core/functions.h"
 #include "gui/widgets/py_title_bar/title_bar_host.h"
 
-namespace py_title_bar {
-bool _is_maximized = false;
-} // namespace py_title_bar
-
 PyTitleBar::PyTitleBar(QWidget* parent, QWidget* app_parent, const QString& logo_image,
                        int logo_width, const QString& dark_one, const QString& bg_color,
                        const QString& div_color, const QString& btn_bg_color,
@@ -20,7 +16,8 @@ PyTitleBar::PyTitleBar(QWidget* parent, QWidget* app_parent, const QString& logo
                        const QString& icon_color_pressed, const QString& icon_color_active,
                        const QString& context_color, const QString& text_foreground, int radius,
                        const QString& font_family, int title_size, bool is_custom_title_bar)
-    : _parent(parent)
+    : QWidget(parent)
+    , _parent(parent)
     , _app_parent(app_parent)
     , _logo_image(logo_image)
     , _logo_width(logo_width)
@@ -188,17 +185,17 @@ void PyTitleBar::maximize_restore()
 {
     if (!_parent)
         return;
-    if (_parent->isMaximized()) {
-        py_title_bar::_is_maximized = false;
-        _parent->showNormal();
-    } else {
-        py_title_bar::_is_maximized = true;
+    // The window's own state decides, so a window maximised by other means
+    // is restored by the next toggle.
+    const bool maximizing = !_parent->isMaximized();
+    if (maximizing)
         _parent->showMaximized();
-    }
+    else
+        _parent->showNormal();
 
     // The rounded, shadowed frame needs its transparent band only when normal.
     TitleBarHost* h = host();
-    if (py_title_bar::_is_maximized) {
+    if (maximizing) {
         if (h) {
             if (QLayout* layout = h->central_widget_layout())
                 layout->setContentsMargins(0, 0, 0, 0);

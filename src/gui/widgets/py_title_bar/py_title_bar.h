@@ -15,11 +15,6 @@
 class QSvgWidget;
 class TitleBarHost;
 
-namespace py_title_bar {
-// The window's maximised state, one for the whole program.
-extern bool _is_maximized;
-} // namespace py_title_bar
-
 // The window's own title bar: logo, title, menu buttons and, with the
 // custom title bar, the window buttons, drag and double-click.
 class PyTitleBar : public QWidget {

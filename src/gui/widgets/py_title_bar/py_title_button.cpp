@@ -19,24 +19,27 @@ public:
 } // namespace
 } // namespace py_title_bar
 
-PyTitleButton::PyTitleButton(QWidget* parent, QWidget* app_parent, const QString& tooltip_text,
-                             const QString& btn_id, int width, int height, int radius,
-                             const QString& bg_color, const QString& bg_color_hover,
-                             const QString& bg_color_pressed, const QString& icon_color,
-                             const QString& icon_color_hover, const QString& icon_color_pressed,
-                             const QString& icon_color_active, const QString& icon_path,
-                             const QString& dark_one, const QString& context_color,
-                             const QString& text_foreground, bool is_active)
-    : PyIconButtonBase(parent, app_parent, tooltip_text, btn_id, width, height, radius,
-                       bg_color, bg_color_hover, bg_color_pressed, icon_color, icon_color_hover,
-                       icon_color_pressed, icon_color_active, icon_path, context_color,
-                       is_active)
+PyTitleButton::PyTitleButton(QWidget* parent, QWidget* app_parent, const QString& tooltip_text_arg,
+                             const QString& btn_id, int width, int height, int radius_arg,
+                             const QString& bg_color_arg, const QString& bg_color_hover_arg,
+                             const QString& bg_color_pressed_arg, const QString& icon_color_arg,
+                             const QString& icon_color_hover_arg,
+                             const QString& icon_color_pressed_arg,
+                             const QString& icon_color_active_arg, const QString& icon_path_arg,
+                             const QString& dark_one, const QString& context_color_arg,
+                             const QString& text_foreground, bool is_active,
+                             ActiveLook active_look_arg)
+    : PyIconButtonBase(parent, app_parent, tooltip_text_arg, btn_id, width, height, radius_arg,
+                       bg_color_arg, bg_color_hover_arg, bg_color_pressed_arg, icon_color_arg,
+                       icon_color_hover_arg, icon_color_pressed_arg, icon_color_active_arg,
+                       icon_path_arg, context_color_arg, is_active)
+    , active_look(active_look_arg)
 {
     top_margin = height + 6;
     // Without a host the pill would become a window of its own; go without.
     if (app_parent) {
-        tooltip = new py_title_bar::_ToolTip(app_parent, tooltip_text, dark_one, context_color,
-                                             text_foreground);
+        tooltip = new py_title_bar::_ToolTip(app_parent, tooltip_text_arg, dark_one,
+                                             context_color_arg, text_foreground);
         tooltip->hide();
     }
 }
@@ -48,4 +51,14 @@ void PyTitleButton::move_tooltip()
     const int pos_x = pos.x() - tooltip->width() + width() + 5;
     const int pos_y = pos.y() + height() + 6;
     tooltip->move(pos_x, pos_y);
+}
+
+QColor PyTitleButton::active_bg_color() const
+{
+    return active_look == ActiveLook::PressedBody ? bg_color_pressed : context_color;
+}
+
+QColor PyTitleButton::active_icon_color() const
+{
+    return active_look == ActiveLook::PressedBody ? context_color : icon_color_active;
 }

@@ -28,7 +28,7 @@ public:
                         std::optional<QString> text_color = std::nullopt,
                         std::optional<QString> text_font = std::nullopt);
 
-    QWidget* _parent;  // kept for reference; not the toolkit parent
+    QWidget* _parent;  // the Qt parent it was built with; a layout may move it
     int margin;
     int spacing;
     QString bg_color;

@@ -16,7 +16,7 @@ void MainFunctions::set_left_column_menu(MainWindow* self, QWidget* menu, const 
                                          const QString& icon_path)
 {
     PyLeftColumn* column = self->ui->left_column;
-    column->menus->menus->setCurrentWidget(menu);
+    self->ui->left_column_menus->menus->setCurrentWidget(menu);
     column->title_label->setText(title);
     column->icon->set_icon(icon_path);
 }

@@ -96,7 +96,7 @@ void MainWindow::btn_clicked(QPushButton* btn)
             } else {
                 left_menu->select_only_one_tab(name);
             }
-            MainFunctions::set_left_column_menu(this, ui->left_column->menus->menu_2,
+            MainFunctions::set_left_column_menu(this, ui->left_column_menus->menu_2,
                                                 QStringLiteral("Info tab"),
                                                 Functions::set_svg_icon(QStringLiteral("icon_info.svg")));
         }
@@ -114,7 +114,7 @@ void MainWindow::btn_clicked(QPushButton* btn)
             }
             if (name == QLatin1String("btn_settings"))
                 MainFunctions::set_left_column_menu(
-                    this, ui->left_column->menus->menu_1, QStringLiteral("Settings Left Column"),
+                    this, ui->left_column_menus->menu_1, QStringLiteral("Settings Left Column"),
                     Functions::set_svg_icon(QStringLiteral("icon_settings.svg")));
         }
 

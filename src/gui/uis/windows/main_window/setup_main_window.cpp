@@ -100,7 +100,7 @@ void SetupMainWindow::setup_navigation(MainWindow* self)
     QObject::connect(ui->left_column, &PyLeftColumn::released, self, &MainWindow::btn_released);
 
     MainFunctions::set_page(self, ui->load_pages->page_1);
-    MainFunctions::set_left_column_menu(self, ui->left_column->menus->menu_1,
+    MainFunctions::set_left_column_menu(self, ui->left_column_menus->menu_1,
                                         QStringLiteral("Settings Left Column"),
                                         Functions::set_svg_icon(QStringLiteral("icon_settings.svg")));
     MainFunctions::set_right_column_menu(self, ui->right_column->menu_1);

@@ -45,7 +45,7 @@ void SetupMainWindow::setup_sample_content(MainWindow* self)
     self->settings.emplace();
     self->themes.emplace();
     const Themes& themes = *self->themes;
-    Ui_LeftColumn* left_menus = self->ui->left_column->menus.get();
+    Ui_LeftColumn* left_menus = self->ui->left_column_menus.get();
 
     self->left_btn_1 = page_button(themes, QStringLiteral("Btn 1"));
     self->left_btn_1->setMaximumHeight(40);

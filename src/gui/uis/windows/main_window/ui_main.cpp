@@ -1,6 +1,7 @@
 #include "gui/uis/windows/main_window/ui_main.h"
 
 #include "gui/core/functions.h"
+#include "gui/uis/columns/ui_left_column.h"
 #include "gui/uis/columns/ui_right_column.h"
 #include "gui/uis/pages/ui_main_pages.h"
 #include "gui/widgets/py_credits_bar/py_credits.h"
@@ -42,7 +43,7 @@ void UI_MainWindow::setup_ui(QMainWindow* parent)
 
     window = new PyWindow(parent, 0, 2, t.color(QStringLiteral("bg_one")),
                           t.color(QStringLiteral("text_foreground")), QStringLiteral("9pt 'Segoe UI'"),
-                          10, 2, t.color(QStringLiteral("bg_two")));
+                          10, 2, t.color(QStringLiteral("bg_two")), custom_title_bar);
     if (!custom_title_bar)
         window->set_stylesheet(std::nullopt, 0, 0);
     central_widget_layout->addWidget(window);
@@ -85,6 +86,8 @@ void UI_MainWindow::setup_ui(QMainWindow* parent)
         t.color(QStringLiteral("icon_pressed")), t.color(QStringLiteral("context_color")),
         Functions::set_svg_icon(QStringLiteral("icon_close.svg")));
     left_column_layout->addWidget(left_column);
+    left_column_menus = std::make_unique<Ui_LeftColumn>();
+    left_column_menus->setupUi(left_column->content_frame);
 
     // Right application area: title bar, content, credits.
     right_app_frame = new QFrame(window);

@@ -13,6 +13,7 @@ class PyLeftColumn;
 class PyTitleBar;
 class PyCredits;
 class Ui_MainPages;
+class Ui_LeftColumn;
 class Ui_RightColumn;
 
 // Builds the static frame of the main window: the transparent margin, the
@@ -42,6 +43,8 @@ public:
     QFrame* left_column_frame = nullptr;
     QVBoxLayout* left_column_layout = nullptr;
     PyLeftColumn* left_column = nullptr;
+    // The left column's menus, built on its content frame.
+    std::unique_ptr<Ui_LeftColumn> left_column_menus;
 
     QFrame* right_app_frame = nullptr;
     QVBoxLayout* right_app_layout = nullptr;
