@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // xc: 504.7515 + 4.4295 + (927 - 504.7515 - 4.4295) / 2
                       WorkedExample{"Split", BorderStyle::Split, 0.16, QSize(927, 696), 658.8,
                                     0.008948571428571429, QSize(4, 1), QPoint(504, 657), 718.09}),
-    [](const ::testing::TestParamInfo<WorkedExample>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WorkedExample>& row) { return std::string(row.param.name); });
 
 struct CanvasCase {
     const char* name;
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         CanvasCase{"Portrait", 600, 900, 99, BorderStyle::Default, 0.16, QSize(618, 1044)},
         CanvasCase{"SplitPortrait", 600, 900, 99, BorderStyle::Split, 0.14, QSize(618, 1026)},
         CanvasCase{"SplitSquare", 600, 600, 99, BorderStyle::Split, 0.16, QSize(618, 696)}),
-    [](const ::testing::TestParamInfo<CanvasCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CanvasCase>& row) { return std::string(row.param.name); });
 
 TEST(BorderLayout, FontSizesFromWidthAndScale)
 {

@@ -113,6 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("empty.ttf"), Act::Render, Outcome::Fails, QStringLiteral("empty.ttf")},
         LimitCase{"missing_font_fails_naming_it", {}, QStringLiteral("nowhere.ttf"), Act::Render, Outcome::Fails,
                   QStringLiteral("nowhere.ttf")}),
-    [](const ::testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<LimitCase>& row) { return row.param.name; });
 
 } // namespace

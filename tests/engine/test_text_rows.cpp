@@ -165,8 +165,9 @@ TEST_P(StripRows, LinesNeverOverprintAndStayWhereTheyWereApart)
         // Parted symmetrically, and no further than the gap asks.
         EXPECT_LE(rows.upper, rules.upper);
         EXPECT_NEAR(rules.upper - rows.upper, rows.lower - rules.lower, 1);
-        if (closest_by_rules < gap - 2)
+        if (closest_by_rules < gap - 2) {
             EXPECT_NEAR(closest, gap, 3);
+        }
     }
 }
 

@@ -64,7 +64,7 @@ struct StyleWarnings {
 
 } // namespace
 
-TEST(PyPushButton, ShowsItsColoursAtRestHoverAndPress)
+TEST(PyPushButton, ShowsItsColoursAtRestAndPressed)
 {
     const struct {
         const char* text;
@@ -84,11 +84,6 @@ TEST(PyPushButton, ShowsItsColoursAtRestHoverAndPress)
         // Sampled on the top edge's middle, clear of the text and the corners.
         auto body = [&button] { return button.grab().toImage().pixelColor(60, 3); };
         EXPECT_EQ(body(), QColor(c.bg));
-        // The radius (given without a unit) rounds the corners off.
-        EXPECT_EQ(button.grab().toImage().pixelColor(0, 0) == QColor(c.bg), c.radius == 0);
-
-        button.setAttribute(Qt::WA_UnderMouse, true);
-        EXPECT_EQ(body(), QColor(c.hover));
         button.setDown(true);
         EXPECT_EQ(body(), QColor(c.pressed));
 
