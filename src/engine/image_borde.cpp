@@ -16,6 +16,7 @@
 #include "engine/shot_date.h"
 #include "engine/text_font.h"
 #include "engine/text_rows.h"
+#include "engine/xmp_gps.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -254,7 +255,7 @@ void write_output(const QImage& canvas, const QString& outputname, ExifBlock& ex
     }
     out.exif = exif.serialize();
     out.icc = source.icc();
-    out.segments = source.carried();
+    out.segments = strip_gps ? without_xmp_gps(source.carried()) : source.carried();
     write_jpeg(canvas, outputname, out);
 }
 

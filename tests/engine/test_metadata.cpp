@@ -383,12 +383,27 @@ TEST_F(Metadata, GpsIsLeftOutOnRequestAndEverythingElseStays)
     const QString kept = render_to(src, QStringLiteral("kept.jpg"));
     EXPECT_TRUE(has_key(decode(exif_tiff(qm_fixture::read_file(kept))), "Exif.GPSInfo.GPSLatitude"));
 
+    // The same photo with the position in its XMP packet as well.
+    const QByteArray xmp = QByteArray("http://ns.adobe.com/xap/1.0/\0", 29)
+                           + "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+                             "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                             "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'"
+                             " xmlns:exif='http://ns.adobe.com/exif/1.0/' exif:GPSLatitude='52,31.25N'"
+                             " exif:GPSLongitude='13,24.5E'><dc:subject><rdf:Bag><rdf:li>harbour</rdf:li>"
+                             "</rdf:Bag></dc:subject></rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+    QByteArray with_xmp = qm_fixture::read_file(src);
+    with_xmp.insert(2, segment(0xE1, xmp));
+    const QString src_xmp = qm_fixture::write_file(dir_.path(), QStringLiteral("xmp.jpg"), with_xmp);
+
     // Asked for by the caller, or by the settings file.
-    const QString by_call = render_to(src, QStringLiteral("call.jpg"), true);
+    const QString by_call = render_to(src_xmp, QStringLiteral("call.jpg"), true);
     write_settings(R"({"make_dict": {"TestMake": "Test"}, "strip_gps": true})");
-    const QString by_setting = render_to(src, QStringLiteral("setting.jpg"));
+    const QString by_setting = render_to(src_xmp, QStringLiteral("setting.jpg"));
     for (const QString& out : {by_call, by_setting}) {
-        const QByteArray tiff = exif_tiff(qm_fixture::read_file(out));
+        const QByteArray bytes = qm_fixture::read_file(out);
+        EXPECT_FALSE(bytes.contains("GPSLatitude")) << "the XMP still holds the position";
+        EXPECT_TRUE(bytes.contains("harbour")) << "the rest of the XMP is gone";
+        const QByteArray tiff = exif_tiff(bytes);
         const Exiv2::ExifData d = decode(tiff);
         for (const Exiv2::Exifdatum& e : d)
             EXPECT_NE(e.groupName(), "GPSInfo") << e.key();
