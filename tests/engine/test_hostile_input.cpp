@@ -214,3 +214,34 @@ TEST(MissingEndMarker, DataEndingBeforeTheLastRowStillFails)
         EXPECT_THROW(JpegReader(p).decode(), EngineError) << c.name;
     }
 }
+
+// Every input in the fuzzers' JPEG corpus, including those a fuzzer found,
+// is read or refused with an error: no crash, no output left behind.
+class FuzzCorpus : public RenderTest {};
+
+TEST_F(FuzzCorpus, EveryJpegInputIsReadOrRefusedCleanly)
+{
+    const QDir corpus(QStringLiteral(QM_SOURCE_DIR "/fuzz/corpus/jpeg"));
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty()) << qPrintable(corpus.path());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString src = corpus.filePath(name);
+        const QString out = path(QStringLiteral("corpus-out.jpg"));
+        try {
+            get_exif(src);
+        } catch (const EngineError& e) {
+            EXPECT_STRNE(e.what(), "");
+        }
+        try {
+            render(src, record(), Options(), QStringLiteral("corpus-out.jpg"));
+            EXPECT_FALSE(QImage(out).isNull()) << "a render reported success without a readable output";
+        } catch (const EngineError& e) {
+            EXPECT_STRNE(e.what(), "");
+            EXPECT_FALSE(QFile::exists(out)) << "a failed render left an output";
+        }
+        QFile::remove(out);
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.json")})
+            << "temp files left behind";
+    }
+}
