@@ -1,12 +1,18 @@
 #include "cli/bench.h"
 
+#include "engine/batch_outputs.h"
+#include "engine/batch_runner.h"
 #include "engine/engine_error.h"
 #include "engine/exif_record.h"
 #include "engine/jpeg_codec.h"
 #include "engine/render_defaults.h"
 #include "engine/thumbnail.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -63,6 +69,60 @@ PhotoRecord bench_record(const QString& src)
     }
 }
 
+// The floor: a bare single-thread decode of SRC and encode of its pixels.
+double floor_run(const QString& source, const QString& out, int quality, double dpi, double* cpu)
+{
+    QElapsedTimer ft;
+    ft.start();
+    const double c = cpu_ms();
+    JpegReader reader(source);
+    const QImage pixels = reader.decode();
+    JpegWriteOptions o;
+    o.quality = quality;
+    o.dpi_x = o.dpi_y = dpi;
+    write_jpeg(pixels, out, o);
+    *cpu = cpu_ms() - c;
+    return ms_since(ft);
+}
+
+int run_batch_bench(const DataRoot& data, const BenchArgs& a, const QString& scratch)
+{
+    QStringList sources;
+    for (int i = 0; i < a.batch; ++i) {
+        const QString copy = QDir(scratch).filePath(QStringLiteral("src_%1.jpg").arg(i));
+        if (!QFile::copy(a.source, copy))
+            throw EngineError(QStringLiteral("%1: cannot copy into the scratch folder").arg(a.source));
+        sources << copy;
+    }
+    BatchSettings s;
+    s.quality = a.quality;
+    s.font = data.fixed_font();
+    const int cores = core_count();
+    std::printf("%s, batch of %d, quality %d, %d cores\n", a.source.toUtf8().constData(), a.batch, a.quality, cores);
+    std::vector<double> rate1, rate_n;
+    for (int r = 0; r < a.repeat; ++r) {
+        for (const int jobs : {1, cores}) {
+            QDir(scratch).mkpath(QStringLiteral("out"));
+            const BatchOutputs plan = plan_batch_outputs(QDir(scratch).filePath(QStringLiteral("out")),
+                                                         QStringLiteral("QuillMark-"), sources);
+            BatchOptions o;
+            o.jobs = jobs;
+            QElapsedTimer t;
+            t.start();
+            const BatchSummary sum = run_batch(data, sources, plan.outputs, s, o, {});
+            const double secs = double(t.nsecsElapsed()) / 1e9;
+            if (sum.written != a.batch)
+                throw EngineError(QStringLiteral("the batch wrote %1 of %2 photos").arg(sum.written).arg(a.batch));
+            (jobs == 1 ? rate1 : rate_n).push_back(a.batch / secs);
+            QDir(QDir(scratch).filePath(QStringLiteral("out"))).removeRecursively();
+        }
+    }
+    std::printf("%-22s %9.3f photos/s\n", "--jobs 1", median(rate1));
+    std::printf("%-22s %9.3f photos/s\n", qPrintable(QStringLiteral("--jobs %1").arg(cores)), median(rate_n));
+    std::printf("%-22s %9.3f\n", "speed-up", median(rate_n) / median(rate1));
+    return 0;
+}
+
 } // namespace
 
 int run_bench(const DataRoot& data, const BenchArgs& a)
@@ -70,6 +130,8 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
     QTemporaryDir scratch;
     if (!scratch.isValid())
         throw EngineError(QStringLiteral("cannot make a scratch folder"));
+    if (a.batch > 0)
+        return run_batch_bench(data, a, scratch.path());
     const QString out = scratch.filePath(QStringLiteral("out.jpg"));
     const QString floor_out = scratch.filePath(QStringLiteral("floor.jpg"));
     const QString thumb = scratch.filePath(QStringLiteral("preview_thumbnail.png"));
@@ -77,8 +139,8 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
 
     const int quality = a.preview ? kPreviewQuality : a.quality;
     const double dpi = a.preview ? kPreviewDpi : 300.0;
-    std::vector<double> record_ms, decode, compose, text, encode, total, floor_ms, thumb_ms, preview_ms;
-    std::vector<double> total_cpu, floor_cpu, preview_cpu;
+    std::vector<double> record_ms, decode, compose, text, encode, total, floor_ms, preview_ms, two_pass_ms;
+    std::vector<double> total_cpu, floor_cpu;
 
     for (int i = 0; i < a.repeat; ++i) {
         // Reading the record touches the metadata segments only; a page pick pays it.
@@ -91,7 +153,7 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
         const double c0 = cpu_ms();
         namespace d = render_default;
         image_borde(data, a.source, record, quality, data.fixed_font(), d::fontsize, d::fontcolor, d::logo_size,
-                    d::middle, out, d::bottom_blank, d::horizontal_blank, d::style, 0, QPointF(dpi, dpi), &t);
+                    d::middle, out, d::bottom_blank, d::horizontal_blank, d::style, a.rotate, QPointF(dpi, dpi), &t);
         decode.push_back(t.decode);
         compose.push_back(t.compose);
         text.push_back(t.text);
@@ -100,50 +162,87 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
         total_cpu.push_back(cpu_ms() - c0);
 
         if (a.preview) {
+            // The page's preview: one pass, the thumbnail from the streamed rows.
             QElapsedTimer th;
             th.start();
-            const double c1 = cpu_ms();
+            RenderRun run;
+            run.thumbnail_png = thumb;
+            render_framed(data, a.source, record, quality, data.fixed_font(), 99, QStringLiteral("#000000"), 99, 0, out, 99,
+                          99, QStringLiteral("默认"), a.rotate, QPointF(dpi, dpi), run);
+            preview_ms.push_back(ms_since(th));
+            // The way before: render, then read the written file again.
+            th.start();
+            image_borde(data, a.source, record, quality, data.fixed_font(), 99, QStringLiteral("#000000"), 99, 0, out, 99,
+                        99, QStringLiteral("默认"), a.rotate, QPointF(dpi, dpi));
             make_thumbnail(out, thumb);
-            thumb_ms.push_back(ms_since(th));
-            preview_ms.push_back(t.total + thumb_ms.back());
-            preview_cpu.push_back(total_cpu.back() + cpu_ms() - c1);
+            two_pass_ms.push_back(ms_since(th));
         }
 
-        QElapsedTimer ft;
-        ft.start();
-        const double c2 = cpu_ms();
-        JpegReader reader(a.source);
-        const QImage pixels = reader.decode();
-        JpegWriteOptions o;
-        o.quality = quality;
-        o.dpi_x = o.dpi_y = dpi;
-        write_jpeg(pixels, floor_out, o);
-        floor_ms.push_back(ms_since(ft));
-        floor_cpu.push_back(cpu_ms() - c2);
+        double fc = 0;
+        floor_ms.push_back(floor_run(a.source, floor_out, quality, dpi, &fc));
+        floor_cpu.push_back(fc);
     }
 
-    std::printf("%s, %d runs, quality %d%s (medians)\n", a.source.toUtf8().constData(), a.repeat, quality,
-                a.preview ? ", preview" : "");
+    const QSize size = JpegReader(out).size();
+    std::printf("%s, %d runs, quality %d, rotate %d%s, canvas %d x %d (%.1f MiB as RGB) (medians)\n",
+                a.source.toUtf8().constData(), a.repeat, quality, a.rotate, a.preview ? ", preview" : "",
+                size.width(), size.height(), double(size.width()) * size.height() * 3 / (1 << 20));
     row("record (get_exif)", median(record_ms));
-    row("decode", median(decode));
+    row("decode (busy)", median(decode));
     row("compose", median(compose));
-    row("text", median(text));
-    row("encode", median(encode));
+    row("text (busy)", median(text));
+    row("encode (busy)", median(encode));
     row("total", median(total));
     row("floor (decode+encode)", median(floor_ms));
     std::printf("%-22s %9.3f\n", "total/floor", median(total) / median(floor_ms));
     if (a.preview) {
-        row("thumbnail", median(thumb_ms));
-        row("preview (render+thumb)", median(preview_ms));
+        row("preview, one pass", median(preview_ms));
+        row("preview, two passes", median(two_pass_ms));
         std::printf("%-22s %9.3f\n", "preview/render", median(preview_ms) / median(total));
     }
     std::printf("processor time (medians):\n");
     row("total", median(total_cpu));
     row("floor (decode+encode)", median(floor_cpu));
     std::printf("%-22s %9.3f\n", "total/floor", median(total_cpu) / median(floor_cpu));
-    if (a.preview) {
-        row("preview (render+thumb)", median(preview_cpu));
-        std::printf("%-22s %9.3f\n", "preview/render", median(preview_cpu) / median(total_cpu));
+    return 0;
+}
+
+int run_make_photo(const MakePhotoArgs& a)
+{
+    // The sample's pixels scaled up, with a fine grain like a sensor's, so
+    // the file codes about as hard as a camera's; its EXIF block goes along.
+    JpegReader reader(a.from);
+    const QByteArray exif = reader.exif();
+    QImage img = reader.decode().scaled(a.width, a.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    img = img.convertToFormat(QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < img.height(); ++y) {
+        auto* px = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int n = int(seed >> 28) - 8; // -8..7
+            px[x] = qRgb(std::clamp(qRed(px[x]) + n, 0, 255), std::clamp(qGreen(px[x]) + n, 0, 255),
+                         std::clamp(qBlue(px[x]) + n, 0, 255));
+        }
     }
+    QByteArray jpeg;
+    {
+        // Qt's writer: 4:2:0, as most cameras.
+        QBuffer buf(&jpeg);
+        buf.open(QIODevice::WriteOnly);
+        if (!img.save(&buf, "JPEG", a.quality))
+            throw EngineError(QStringLiteral("cannot encode the test photo"));
+    }
+    if (!exif.isEmpty() && exif.size() <= kMaxExifTiffBytes) {
+        QByteArray app1("\xFF\xE1", 2);
+        const int len = exif.size() + 6 + 2;
+        app1.append(char(len >> 8)).append(char(len & 0xFF)).append("Exif\0\0", 6).append(exif);
+        jpeg.insert(2, app1);
+    }
+    QSaveFile f(a.output);
+    if (!f.open(QIODevice::WriteOnly) || f.write(jpeg) != jpeg.size() || !f.commit())
+        throw EngineError(QStringLiteral("%1: cannot write").arg(a.output));
+    std::printf("%s: %d x %d, %.1f MiB\n", a.output.toUtf8().constData(), a.width, a.height,
+                double(jpeg.size()) / (1 << 20));
     return 0;
 }

@@ -45,16 +45,11 @@ private:
     qsizetype i_ = 0;
 };
 
-} // namespace
 
-RenderArgs parse_render_args(const QStringList& args)
+// One render option at `f`; false when `f` is not one.
+bool render_option(RenderArgs& a, Reader& r, const QString& f)
 {
-    RenderArgs a;
-    Reader r(args);
-    QStringList positional;
-    while (!r.done()) {
-        const QString f = r.next();
-        if (f == QStringLiteral("--style")) a.style = r.value(f);
+    if (f == QStringLiteral("--style")) a.style = r.value(f);
         else if (f == QStringLiteral("--quality")) a.quality = r.integer(f, Function::render_range::quality);
         else if (f == QStringLiteral("--font")) { a.font = r.value(f); a.font_given = true; }
         else if (f == QStringLiteral("--fontsize")) a.fontsize = r.integer(f, Function::render_range::fontsize);
@@ -67,13 +62,55 @@ RenderArgs parse_render_args(const QStringList& args)
         else if (f == QStringLiteral("--dpi")) a.dpi = r.density(f);
         else if (f == QStringLiteral("--strip-gps")) a.strip_gps = true;
         else if (f == QStringLiteral("--record")) a.record_json = r.value(f);
-        else if (f.startsWith(QStringLiteral("--"))) throw ArgsError{QStringLiteral("unknown option %1").arg(f)};
-        else positional << f;
+        else return false;
+    return true;
+}
+
+} // namespace
+
+RenderArgs parse_render_args(const QStringList& args)
+{
+    RenderArgs a;
+    Reader r(args);
+    QStringList positional;
+    while (!r.done()) {
+        const QString f = r.next();
+        if (render_option(a, r, f))
+            continue;
+        if (f.startsWith(QStringLiteral("--")))
+            throw ArgsError{QStringLiteral("unknown option %1").arg(f)};
+        positional << f;
     }
     if (positional.size() != 2)
         throw ArgsError{QStringLiteral("render needs SRC and OUT")};
     a.source = positional[0];
     a.output = positional[1];
+    return a;
+}
+
+BatchArgs parse_batch_args(const QStringList& args)
+{
+    BatchArgs a;
+    Reader r(args);
+    while (!r.done()) {
+        const QString f = r.next();
+        if (f == QStringLiteral("--rotate") || f == QStringLiteral("--record"))
+            throw ArgsError{QStringLiteral("%1: a batch renders each photo upright with its own record").arg(f)};
+        if (render_option(a.render, r, f))
+            continue;
+        if (f == QStringLiteral("--jobs")) a.jobs = r.integer(f, 0, 256);
+        else if (f == QStringLiteral("--name-part")) a.name_part = r.value(f);
+        else if (f == QStringLiteral("--stop-on-error")) a.stop_on_error = true;
+        else if (f == QStringLiteral("--out")) a.out_dir = r.value(f);
+        else if (f.startsWith(QStringLiteral("--"))) throw ArgsError{QStringLiteral("unknown option %1").arg(f)};
+        else a.files << f;
+    }
+    if (a.out_dir.isEmpty())
+        throw ArgsError{QStringLiteral("batch needs --out DIR")};
+    if (a.files.isEmpty())
+        throw ArgsError{QStringLiteral("batch needs at least one FILE")};
+    if (a.name_part.contains(u'/'))
+        throw ArgsError{QStringLiteral("--name-part must not hold a \"/\"")};
     return a;
 }
 
@@ -87,11 +124,33 @@ BenchArgs parse_bench_args(const QStringList& args)
         if (f == QStringLiteral("--repeat")) a.repeat = r.integer(f, 1, 10000);
         else if (f == QStringLiteral("--quality")) a.quality = r.integer(f, Function::render_range::quality);
         else if (f == QStringLiteral("--preview")) a.preview = true;
+        else if (f == QStringLiteral("--rotate")) a.rotate = r.integer(f, 0, std::numeric_limits<int>::max());
+        else if (f == QStringLiteral("--batch")) a.batch = r.integer(f, 0, 10000);
         else if (f.startsWith(QStringLiteral("--"))) throw ArgsError{QStringLiteral("unknown option %1").arg(f)};
         else positional << f;
     }
     if (positional.size() != 1)
         throw ArgsError{QStringLiteral("bench needs one SRC")};
     a.source = positional[0];
+    return a;
+}
+
+MakePhotoArgs parse_make_photo_args(const QStringList& args)
+{
+    MakePhotoArgs a;
+    Reader r(args);
+    QStringList positional;
+    while (!r.done()) {
+        const QString f = r.next();
+        if (f == QStringLiteral("--width")) a.width = r.integer(f, 1, 20000);
+        else if (f == QStringLiteral("--height")) a.height = r.integer(f, 1, 20000);
+        else if (f == QStringLiteral("--quality")) a.quality = r.integer(f, Function::render_range::quality);
+        else if (f == QStringLiteral("--from")) a.from = r.value(f);
+        else if (f.startsWith(QStringLiteral("--"))) throw ArgsError{QStringLiteral("unknown option %1").arg(f)};
+        else positional << f;
+    }
+    if (positional.size() != 1 || a.from.isEmpty())
+        throw ArgsError{QStringLiteral("make-photo needs --from JPEG and OUT")};
+    a.output = positional[0];
     return a;
 }

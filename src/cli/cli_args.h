@@ -35,8 +35,32 @@ struct BenchArgs {
     int repeat = 5;
     int quality = Function::render_default::quality;
     bool preview = false;
+    int rotate = 0;
+    int batch = 0; // photos in a batch benchmark; 0: a single render
     QString source;
 };
 
+// `make-photo`: a large test photo for the benchmarks.
+struct MakePhotoArgs {
+    int width = 6000;
+    int height = 4000;
+    int quality = 80;
+    QString from; // a JPEG whose pixels (scaled) and EXIF block are used
+    QString output;
+};
+
+// `batch`: the render options of a batch (no --rotate, no --record: each
+// photo goes upright with its own record, as on the photo page).
+struct BatchArgs {
+    RenderArgs render;
+    int jobs = 0;
+    QString name_part = QStringLiteral("QuillMark-");
+    bool stop_on_error = false;
+    QString out_dir;
+    QStringList files;
+};
+
 RenderArgs parse_render_args(const QStringList& args);
+BatchArgs parse_batch_args(const QStringList& args);
 BenchArgs parse_bench_args(const QStringList& args);
+MakePhotoArgs parse_make_photo_args(const QStringList& args);

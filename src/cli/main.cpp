@@ -1,6 +1,7 @@
 // quillmark-cli: the border engine from the command line, for scripting,
 // benchmarks and checks.
 
+#include "cli/batch_command.h"
 #include "cli/bench.h"
 #include "cli/cli_args.h"
 #include "cli/record_json.h"
@@ -25,10 +26,14 @@ const char* kUsage =
     "        [--fontsize N] [--fontcolor #rrggbb] [--logo-size N] [--middle N]\n"
     "        [--bottom-blank N] [--horizontal-blank N] [--rotate N] [--dpi N]\n"
     "        [--strip-gps] [--record JSON] SRC OUT\n"
-    "  quillmark-cli [--data DIR] bench [--repeat N] [--quality N] [--preview] SRC\n"
+    "  quillmark-cli [--data DIR] batch [render options but --rotate, --record] [--jobs N]\n"
+    "        [--name-part TEXT] [--stop-on-error] --out DIR FILE...\n"
+    "  quillmark-cli [--data DIR] bench [--repeat N] [--quality N] [--preview] [--rotate N]\n"
+    "        [--batch N] SRC\n"
+    "  quillmark-cli make-photo --from JPEG [--width N] [--height N] [--quality N] OUT\n"
     "  ranges: --fontsize and --logo-size 49-149, --middle -200-200,\n"
     "        --bottom-blank 69-149, --horizontal-blank 69-119, --quality 1-100,\n"
-    "        --dpi above 0\n";
+    "        --dpi above 0, --jobs 0 (one per core) to 256\n";
 
 void print_line(const QString& s, FILE* to = stdout)
 {
@@ -132,6 +137,20 @@ int main(int argc, char** argv)
                 a.font = data.fixed_font();
             return run_render(data, a);
         }
+        if (command == QStringLiteral("batch")) {
+            BatchArgs a;
+            try {
+                a = parse_batch_args(args);
+            } catch (const ArgsError& e) {
+                fail(e.message + QStringLiteral(" (see --help)"));
+                return kBatchNotRun;
+            }
+            if (!a.render.font_given)
+                a.render.font = data.fixed_font();
+            return run_batch_command(data, a);
+        }
+        if (command == QStringLiteral("make-photo"))
+            return run_make_photo(parse_make_photo_args(args));
         if (command == QStringLiteral("bench"))
             return run_bench(data, parse_bench_args(args));
         return fail(QStringLiteral("unknown command \"%1\" (see --help)").arg(command));

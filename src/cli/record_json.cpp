@@ -26,6 +26,11 @@ QString record_line_ok(const QString& file, const Function::PhotoRecord& record)
     return QStringLiteral("{\"file\": %1, \"ok\": true, \"record\": {%2}}").arg(quoted(file), fields.join(QStringLiteral(", ")));
 }
 
+QString batch_line_ok(const QString& file, const QString& output)
+{
+    return QStringLiteral("{\"file\": %1, \"ok\": true, \"output\": %2}").arg(quoted(file), quoted(output));
+}
+
 QString record_line_error(const QString& file, const QString& error)
 {
     return QStringLiteral("{\"file\": %1, \"ok\": false, \"error\": %2}").arg(quoted(file), quoted(error));

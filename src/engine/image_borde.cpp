@@ -1,28 +1,31 @@
 #include "engine/image_borde.h"
 
 #include "engine/border_layout.h"
+#include "engine/canvas_stream.h"
 #include "engine/engine_error.h"
 #include "engine/exif_block.h"
 #include "engine/gps_setting.h"
-#include "engine/image_buffer.h"
 #include "engine/input_limits.h"
 #include "engine/jpeg_codec.h"
+#include "engine/jpeg_row_writer.h"
 #include "engine/logo_png.h"
 #include "engine/make_dict.h"
 #include "engine/memory_budget.h"
 #include "engine/output_path.h"
+#include "engine/photo_rows.h"
 #include "engine/pixel_turn.h"
 #include "engine/py_math.h"
+#include "engine/row_thumbnail.h"
 #include "engine/shot_date.h"
 #include "engine/text_font.h"
 #include "engine/text_rows.h"
+#include "engine/thumbnail.h"
 #include "engine/xmp_gps.h"
 
 #include <QElapsedTimer>
-#include <QPainter>
 
 #include <algorithm>
-#include <cstring>
+#include <vector>
 
 namespace Function {
 
@@ -102,24 +105,6 @@ QColor parse_colour(const QString& text)
     return c;
 }
 
-// White everywhere but where the photo goes: the photo's pixels are written
-// straight over their area afterwards.
-void fill_margins(QImage& canvas, QRect photo)
-{
-    const qsizetype row_bytes = qsizetype(canvas.width()) * 4;
-    for (int y = 0; y < canvas.height(); ++y) {
-        uchar* row = canvas.scanLine(y);
-        if (y < photo.top() || y > photo.bottom()) {
-            std::memset(row, 0xFF, size_t(row_bytes));
-            continue;
-        }
-        std::memset(row, 0xFF, size_t(photo.left()) * 4);
-        const qsizetype right = qsizetype(photo.right() + 1) * 4;
-        if (right < row_bytes)
-            std::memset(row + right, 0xFF, size_t(row_bytes - right));
-    }
-}
-
 // The layout, refused when the framed photo could not be held or written.
 BorderLayout checked_layout(const LayoutParams& p, QSize logo, const QString& file_path)
 {
@@ -163,67 +148,42 @@ Fonts load_fonts(const DataRoot& data, const QString& font_file, const QString& 
 }
 
 // Refuses a render over the memory budget, then starts the decode: nothing
-// full-size exists before the data has given its first rows.
+// full-size exists before the data has given its first rows. A streamed
+// render holds rows in flight and the strip's band; a turned one the whole
+// photo at three bytes a pixel, decoded when its rows are first asked for.
 void start_within_budget(const DataRoot& data, JpegReader& source, PixelTurn turn, const BorderLayout& lay,
                          QSize photo_size, const QString& file_path)
 {
     const int64_t budget = read_memory_budget(data.settings());
-    const bool straight = turn.is_identity() && QRect(QPoint(), lay.canvas).contains(QRect(lay.photo_at, photo_size));
+    const bool streamed = streams_by_rows(turn);
     source.set_memory_budget(budget);
-    check_memory_budget(file_path, int64_t(lay.canvas.width()) * lay.canvas.height() * 4 + source.decoder_bytes()
-                            + (straight ? 0 : int64_t(photo_size.width()) * photo_size.height() * 4)
+    check_memory_budget(file_path, int64_t(lay.canvas.width()) * (lay.canvas.height() - photo_size.height() + 256) * 4
+                            + source.decoder_bytes()
+                            + (streamed ? 0 : int64_t(photo_size.width()) * photo_size.height() * 3)
                             + int64_t(lay.logo_scaled.width()) * lay.logo_scaled.height() * 8, budget);
-    source.start();
+    if (streamed)
+        source.start();
 }
 
-// A white canvas with the source's pixels, turned by `turn`, in place.
-QImage compose_photo(JpegReader& source, PixelTurn turn, const BorderLayout& lay, QSize photo_size,
-                     const QString& file_path)
-{
-    QImage canvas = allocate_image(lay.canvas);
-    if (canvas.isNull())
-        throw EngineError(QStringLiteral("%1: not enough memory for a %2 x %3 canvas")
-                              .arg(file_path).arg(lay.canvas.width()).arg(lay.canvas.height()));
-    const QRect photo_rect(lay.photo_at, photo_size);
-    fill_margins(canvas, photo_rect.intersected(canvas.rect()));
-    if (turn.is_identity() && canvas.rect().contains(photo_rect)) {
-        source.decode_into(canvas, lay.photo_at);
-    } else {
-        const QImage pixels = source.decode();
-        // A photo whose placement overruns the canvas (tiny photos) is
-        // clipped like any paste would be.
-        if (canvas.rect().contains(photo_rect)) {
-            copy_turned(pixels, turn, canvas, lay.photo_at);
-        } else {
-            QImage turned = allocate_image(photo_size);
-            if (turned.isNull())
-                throw EngineError(QStringLiteral("%1: not enough memory").arg(file_path));
-            copy_turned(pixels, turn, turned, QPoint(0, 0));
-            QPainter(&canvas).drawImage(lay.photo_at, turned);
-        }
-    }
-    return canvas;
-}
-
-void draw_logo(QPainter& painter, const QImage& logo, const BorderLayout& lay)
+void add_logo(Decorations& marks, const QImage& logo, const BorderLayout& lay)
 {
     if (lay.logo_scaled.isEmpty())
         return;
-    const QImage scaled = logo.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                              .scaled(lay.logo_scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    painter.drawImage(lay.logo_at, scaled);
+    marks.add_image(logo.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                        .scaled(lay.logo_scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                    lay.logo_at);
 }
 
-void draw_default_lines(QPainter& painter, const Lines& l, const Fonts& f, const BorderLayout& lay, int middle)
+void add_default_lines(Decorations& marks, const Lines& l, const Fonts& f, const BorderLayout& lay, int middle)
 {
     const TextFont::Extent e1 = f.user.measure(l.first);
     const TextFont::Extent e2 = f.user.measure(l.second);
     const TextRows rows = default_rows(lay, middle, e1, e2);
-    f.user.draw(painter, QPoint(int(trunc_int(lay.xc - e1.width / 2)), rows.upper), l.first, f.colour);
-    f.user.draw(painter, QPoint(int(trunc_int(lay.xc - e2.width / 2)), rows.lower), l.second, f.colour);
+    marks.add_text(f.user, QPoint(int(trunc_int(lay.xc - e1.width / 2)), rows.upper), l.first, f.colour);
+    marks.add_text(f.user, QPoint(int(trunc_int(lay.xc - e2.width / 2)), rows.lower), l.second, f.colour);
 }
 
-void draw_split_lines(QPainter& painter, const Lines& l, const Fonts& f, const BorderLayout& lay, int middle)
+void add_split_lines(Decorations& marks, const Lines& l, const Fonts& f, const BorderLayout& lay, int middle)
 {
     const QColor grey(180, 180, 180);
     const TextFont::Extent ei = f.user.measure(l.info);
@@ -231,20 +191,20 @@ void draw_split_lines(QPainter& painter, const Lines& l, const Fonts& f, const B
     const TextRows rows
         = split_rows(lay, middle, ei, et, f.user.measure(l.model), f.fixed_f3->measure(l.lens));
     const int x = int(trunc_int(lay.xc - ei.width / 2));
-    f.user.draw(painter, QPoint(x, rows.upper), l.info, f.colour);
-    f.fixed_f2->draw(painter, QPoint(x, rows.lower), l.time, grey);
-    f.user.draw(painter, QPoint(lay.left_x, rows.upper), l.model, f.colour);
-    f.fixed_f3->draw(painter, QPoint(lay.left_x, rows.lower), l.lens, grey);
+    marks.add_text(f.user, QPoint(x, rows.upper), l.info, f.colour);
+    marks.add_text(*f.fixed_f2, QPoint(x, rows.lower), l.time, grey);
+    marks.add_text(f.user, QPoint(lay.left_x, rows.upper), l.model, f.colour);
+    marks.add_text(*f.fixed_f3, QPoint(lay.left_x, rows.lower), l.lens, grey);
 }
 
 // The source's EXIF block (marked, and upright when the pixels were
 // turned) and colour profile go with the framed photo.
-void write_output(const QImage& canvas, const QString& outputname, ExifBlock& exif, bool turned_upright,
-                  bool strip_gps, const JpegReader& source, int quality, std::optional<QPointF> dpi)
+JpegWriteOptions output_options(ExifBlock& exif, bool turned_upright, bool strip_gps, QSize canvas,
+                                const JpegReader& source, int quality, std::optional<QPointF> dpi)
 {
     exif.mark_artist();
     if (turned_upright)
-        exif.set_upright(canvas.size());
+        exif.set_upright(canvas);
     if (strip_gps)
         exif.strip_gps();
     JpegWriteOptions out;
@@ -256,8 +216,47 @@ void write_output(const QImage& canvas, const QString& outputname, ExifBlock& ex
     out.exif = exif.serialize();
     out.icc = source.icc();
     out.segments = strip_gps ? without_xmp_gps(source.carried()) : source.carried();
-    write_jpeg(canvas, outputname, out);
+    return out;
 }
+
+class WriterSink : public RowSink {
+public:
+    WriterSink(JpegRowWriter& writer, const std::atomic<bool>* cancel) : writer_(writer), cancel_(cancel) {}
+    void put(const uchar* const* rows, int count) override
+    {
+        if (cancel_ && *cancel_)
+            throw EngineError(QStringLiteral("%1: abandoned").arg(writer_.path()));
+        writer_.write_rows(rows, count);
+    }
+
+private:
+    JpegRowWriter& writer_;
+    const std::atomic<bool>* cancel_;
+};
+
+// Hands rows on to several sinks.
+class TeeSink : public RowSink {
+public:
+    void add(RowSink* sink)
+    {
+        if (sink)
+            sinks_.push_back(sink);
+    }
+    RowSink* get()
+    {
+        if (sinks_.empty())
+            return nullptr;
+        return sinks_.size() == 1 ? sinks_.front() : this;
+    }
+    void put(const uchar* const* rows, int count) override
+    {
+        for (RowSink* s : sinks_)
+            s->put(rows, count);
+    }
+
+private:
+    std::vector<RowSink*> sinks_;
+};
 
 double lap(QElapsedTimer& t)
 {
@@ -273,14 +272,26 @@ void image_borde(const DataRoot& data, const QString& file_path, const PhotoReco
                  const QString& outputname, int bottom_blank, int horizontal_blank, const QString& style,
                  int rotatecount, std::optional<QPointF> dpi, RenderTimings* timings, bool strip_gps)
 {
+    RenderRun run;
+    run.timings = timings;
+    run.strip_gps = strip_gps;
+    render_framed(data, file_path, exif_dict, quality, font_file, fontsize, fontcolor, logo_size, middle, outputname,
+                  bottom_blank, horizontal_blank, style, rotatecount, dpi, run);
+}
+
+void render_framed(const DataRoot& data, const QString& file_path, const PhotoRecord& exif_dict, int quality,
+                   const QString& font_file, int fontsize, const QString& fontcolor, int logo_size, int middle,
+                   const QString& outputname, int bottom_blank, int horizontal_blank, const QString& style,
+                   int rotatecount, std::optional<QPointF> dpi, const RenderRun& run)
+{
     QElapsedTimer all, stage;
     all.start();
     stage.start();
     RenderTimings t;
 
-    // Everything that can be refused is checked before the canvas exists.
+    // Everything that can be refused is checked before a row is written.
     const QHash<QString, QString> table = read_make_dict(data.settings());
-    strip_gps = strip_gps || read_strip_gps(data.settings());
+    const bool strip_gps = run.strip_gps || read_strip_gps(data.settings());
     const BorderStyle st = parse_style(style);
     check_output_path(file_path, outputname);
 
@@ -303,24 +314,47 @@ void image_borde(const DataRoot& data, const QString& file_path, const PhotoReco
     const Fonts fonts = load_fonts(data, font_file, fontcolor, lay, st);
 
     start_within_budget(data, source, turn, lay, photo_size, file_path);
-    QImage canvas = compose_photo(source, turn, lay, photo_size, file_path);
-    t.decode = lap(stage);
-
-    QPainter painter(&canvas);
-    draw_logo(painter, chosen.logo, lay);
-    t.compose = lap(stage);
+    // Everything drawn besides the photo, in canvas coordinates; it is drawn
+    // into the band of rows it covers when the stream gets there.
+    Decorations marks;
+    add_logo(marks, chosen.logo, lay);
     if (st == BorderStyle::Default)
-        draw_default_lines(painter, chosen.lines, fonts, lay, middle);
+        add_default_lines(marks, chosen.lines, fonts, lay, middle);
     else
-        draw_split_lines(painter, chosen.lines, fonts, lay, middle);
-    painter.end();
-    t.text = lap(stage);
+        add_split_lines(marks, chosen.lines, fonts, lay, middle);
+    t.compose = lap(stage);
 
-    write_output(canvas, outputname, exif, orientation != 1, strip_gps, source, quality, dpi);
-    t.encode = lap(stage);
+    const JpegWriteOptions out = output_options(exif, orientation != 1, strip_gps, lay.canvas, source, quality, dpi);
+    // A photo that needs no quarter turn streams as it decodes; a turned
+    // one is decoded whole once and handed out turned, row by row.
+    const std::unique_ptr<PhotoRows> rows =
+        streams_by_rows(turn) ? streamed_rows(source, turn) : turned_rows(source, turn);
+    auto writer = std::make_unique<JpegRowWriter>(outputname, lay.canvas, out);
+    WriterSink sink(*writer, run.cancel);
+    std::optional<RowThumbnail> thumb;
+    if (!run.thumbnail_png.isEmpty())
+        thumb.emplace(lay.canvas, thumbnail_pixels(lay.canvas, run.thumbnail_ratio));
+    TeeSink observers;
+    observers.add(thumb ? &*thumb : nullptr);
+    observers.add(run.canvas_rows);
+    StreamTimings streamed;
+    stream_canvas(CanvasPlan{lay.canvas, lay.photo_at}, *rows, marks, sink, !run.one_thread, observers.get(),
+                  &streamed);
+    writer->finish();
+    t.decode = streamed.produce - streamed.strip;
+    t.text = streamed.strip;
+    t.encode = streamed.consume;
+    stage.restart();
+    if (run.uncommitted)
+        *run.uncommitted = std::move(writer);
+    else
+        writer->commit();
+    if (thumb)
+        write_png(thumb->image(), run.thumbnail_png);
+    t.encode += lap(stage);
     t.total = double(all.nsecsElapsed()) / 1e6;
-    if (timings)
-        *timings = t;
+    if (run.timings)
+        *run.timings = t;
 }
 
 } // namespace Function

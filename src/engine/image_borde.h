@@ -6,6 +6,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace Function {
@@ -30,5 +32,36 @@ void image_borde(const DataRoot& data, const QString& file_path, const PhotoReco
                  int bottom_blank, int horizontal_blank, const QString& style, int rotatecount,
                  std::optional<QPointF> dpi = std::nullopt, RenderTimings* timings = nullptr,
                  bool strip_gps = false);
+
+class JpegRowWriter;
+class RowSink;
+
+// How one render runs and what it leaves beside its file.
+struct RenderRun {
+    // Decode and encode alternate on the caller's thread instead of
+    // overlapping on two: a batch keeps every core busy with photos instead.
+    bool one_thread = false;
+    // When set, the page's thumbnail of the output is written here as PNG,
+    // reduced from the rows as they stream to the encoder.
+    QString thumbnail_png;
+    // That thumbnail holds its shown size (thumbnail_shown_size) times this.
+    qreal thumbnail_ratio = 1.0;
+    // When set, the output is left complete under its temporary name and
+    // handed over here; it appears only at the writer's commit().
+    std::unique_ptr<JpegRowWriter>* uncommitted = nullptr;
+    // When set, also sees every row of the canvas, in order.
+    RowSink* canvas_rows = nullptr;
+    // Set from another thread to abandon the render (it then throws).
+    const std::atomic<bool>* cancel = nullptr;
+    RenderTimings* timings = nullptr;
+    // GPS entries left out (also when settings.json says "strip_gps").
+    bool strip_gps = false;
+};
+
+// image_borde with the choices of RenderRun.
+void render_framed(const DataRoot& data, const QString& file_path, const PhotoRecord& exif_dict, int quality,
+                   const QString& font_file, int fontsize, const QString& fontcolor, int logo_size, int middle,
+                   const QString& outputname, int bottom_blank, int horizontal_blank, const QString& style,
+                   int rotatecount, std::optional<QPointF> dpi, const RenderRun& run);
 
 } // namespace Function

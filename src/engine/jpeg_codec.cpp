@@ -149,8 +149,9 @@ bool is_adobe_cmyk(const jpeg_decompress_struct& c)
     return c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
 }
 
-// CMYK from Adobe files is stored inverted; the result is plain RGB.
-void cmyk_row_to_rgb32(const uchar* in, uchar* out, int width, bool inverted)
+// CMYK from Adobe files is stored inverted; the result is plain RGB, as
+// Format_RGB32 or as three bytes R, G, B.
+void cmyk_row_to_rgb(const uchar* in, uchar* out, int width, bool inverted, bool rgb888)
 {
     auto* px = reinterpret_cast<QRgb*>(out);
     for (int x = 0; x < width; ++x, in += 4) {
@@ -161,7 +162,13 @@ void cmyk_row_to_rgb32(const uchar* in, uchar* out, int width, bool inverted)
             y = 255 - y;
             k = 255 - k;
         }
-        px[x] = qRgb(c * k / 255, m * k / 255, y * k / 255);
+        if (rgb888) {
+            out[3 * x] = uchar(c * k / 255);
+            out[3 * x + 1] = uchar(m * k / 255);
+            out[3 * x + 2] = uchar(y * k / 255);
+        } else {
+            px[x] = qRgb(c * k / 255, m * k / 255, y * k / 255);
+        }
     }
 }
 
@@ -182,6 +189,10 @@ struct JpegReader::Impl {
     // Rows decoded by start(), before anyone had to hold a full-size image.
     std::vector<uchar> first_rows;
     int first_count = 0;
+    bool rgb888 = false;
+    std::vector<uchar> cmyk_row;
+    int first_given = 0;
+    int given = 0; // rows handed out
 
     ~Impl()
     {
@@ -423,65 +434,109 @@ void JpegReader::start()
     d.first_count = int(got);
 }
 
-void JpegReader::decode_into(QImage& dst, QPoint at)
+void JpegReader::start_rows(bool rgb888)
 {
     Impl& d = *d_;
     if (d.decoded)
         throw EngineError(QStringLiteral("%1: decoded twice").arg(path_));
     d.decoded = true;
-    if (dst.format() != QImage::Format_RGB32)
-        throw EngineError(QStringLiteral("%1: decode target is not 32-bit RGB").arg(path_));
-
+    d.rgb888 = rgb888;
+    if (rgb888 && !d.started && d.cinfo.out_color_space != JCS_CMYK)
+        d.cinfo.out_color_space = JCS_EXT_RGB;
     start();
+    if (rgb888 && d.cinfo.out_color_space != JCS_CMYK && d.cinfo.out_color_space != JCS_EXT_RGB)
+        throw EngineError(QStringLiteral("%1: already decoding as 32-bit rows").arg(path_));
+    if (d.cinfo.out_color_space == JCS_CMYK)
+        d.cmyk_row.resize(size_t(d.cinfo.output_width) * 4);
+}
+
+void JpegReader::read_rows(uchar* const* rows, int count)
+{
+    Impl& d = *d_;
     const int w = int(d.cinfo.output_width);
     const int h = int(d.cinfo.output_height);
-    if (at.x() < 0 || at.y() < 0 || at.x() + w > dst.width() || at.y() + h > dst.height())
-        throw EngineError(QStringLiteral("%1: decode target too small").arg(path_));
-
+    if (!d.decoded || count < 0 || d.given + count > h)
+        throw EngineError(QStringLiteral("%1: rows read out of order").arg(path_));
     const bool cmyk = d.cinfo.out_color_space == JCS_CMYK;
     const bool inverted = cmyk && d.cinfo.saw_Adobe_marker;
-    auto put = [&](const uchar* row, int y) {
-        uchar* out = dst.scanLine(at.y() + y) + size_t(at.x()) * 4;
+    int done = 0;
+    // Rows start() decoded ahead are handed out first.
+    const size_t row_bytes = size_t(w) * (cmyk ? 4 : (d.rgb888 ? 3 : 4));
+    while (done < count && d.first_given < d.first_count) {
+        const uchar* row = d.first_rows.data() + size_t(d.first_given) * size_t(w) * 4;
         if (cmyk)
-            cmyk_row_to_rgb32(row, out, w, inverted);
+            cmyk_row_to_rgb(row, rows[done], w, inverted, d.rgb888);
         else
-            std::memcpy(out, row, size_t(w) * 4);
-    };
-    for (int i = 0; i < d.first_count; ++i)
-        put(d.first_rows.data() + size_t(i) * size_t(w) * 4, i);
-    std::vector<uchar>().swap(d.first_rows);
-
-    std::vector<uchar> cmyk_rows;
-    const int batch = std::max(1, d.cinfo.rec_outbuf_height);
-    if (cmyk)
-        cmyk_rows.resize(size_t(w) * 4 * size_t(batch));
-    JSAMPROW rows[16];
-    const int per_call = std::min(batch, 16);
-
-    while (int(d.cinfo.output_scanline) < h) {
-        const int y0 = int(d.cinfo.output_scanline);
-        const int n = std::min(per_call, h - y0);
+            std::memcpy(rows[done], row, row_bytes);
+        ++d.first_given;
+        ++done;
+        if (d.first_given == d.first_count)
+            std::vector<uchar>().swap(d.first_rows);
+    }
+    d.given += done;
+    while (done < count) {
+        JSAMPROW target[16];
+        const int n = cmyk ? 1 : std::min(16, count - done);
         for (int i = 0; i < n; ++i)
-            rows[i] = cmyk ? cmyk_rows.data() + size_t(i) * w * 4 : dst.scanLine(at.y() + y0 + i) + size_t(at.x()) * 4;
+            target[i] = cmyk ? d.cmyk_row.data() : rows[done + i];
         JDIMENSION got = 0;
-        if (!guarded_rows(&d.cinfo, &d.err, rows, JDIMENSION(n), &got))
+        if (!guarded_rows(&d.cinfo, &d.err, target, JDIMENSION(n), &got))
             throw EngineError(fail_text(path_, "corrupt or truncated JPEG data", d.err.message));
         if (got == 0)
             throw EngineError(QStringLiteral("%1: corrupt or truncated JPEG data").arg(path_));
         if (cmyk)
-            for (JDIMENSION i = 0; i < got; ++i)
-                cmyk_row_to_rgb32(rows[i], dst.scanLine(at.y() + y0 + int(i)) + size_t(at.x()) * 4, w, inverted);
+            cmyk_row_to_rgb(d.cmyk_row.data(), rows[done], w, inverted, d.rgb888);
+        done += int(got);
+        d.given += int(got);
     }
+}
+
+int JpegReader::rows_read() const
+{
+    return d_->given;
+}
+
+void JpegReader::finish_rows()
+{
+    Impl& d = *d_;
     if (!guarded_finish(&d.cinfo, &d.err))
         throw EngineError(fail_text(path_, "corrupt or truncated JPEG data", d.err.message));
 }
 
-QImage JpegReader::decode()
+void JpegReader::decode_into(QImage& dst, QPoint at)
 {
+    if (dst.format() != QImage::Format_RGB32 && dst.format() != QImage::Format_RGB888)
+        throw EngineError(QStringLiteral("%1: decode target is not 24- or 32-bit RGB").arg(path_));
+    const bool rgb888 = dst.format() == QImage::Format_RGB888;
+    const QSize s = output_size();
+    if (at.x() < 0 || at.y() < 0 || at.x() + s.width() > dst.width() || at.y() + s.height() > dst.height())
+        throw EngineError(QStringLiteral("%1: decode target too small").arg(path_));
+    start_rows(rgb888);
+    const size_t offset = size_t(at.x()) * (rgb888 ? 3 : 4);
+    for (int y = 0; y < s.height();) {
+        uchar* rows[16];
+        const int n = std::min(16, s.height() - y);
+        for (int i = 0; i < n; ++i)
+            rows[i] = dst.scanLine(at.y() + y + i) + offset;
+        read_rows(rows, n);
+        y += n;
+    }
+    finish_rows();
+}
+
+QImage JpegReader::decode(QImage::Format format)
+{
+    Impl& d = *d_;
+    if (format == QImage::Format_RGB888 && !d.started && d.cinfo.out_color_space != JCS_CMYK)
+        d.cinfo.out_color_space = JCS_EXT_RGB;
+    else if (format == QImage::Format_RGB888 && d.cinfo.out_color_space != JCS_CMYK
+             && d.cinfo.out_color_space != JCS_EXT_RGB)
+        format = QImage::Format_RGB32; // already decoding 32-bit rows
     start();
     const QSize s = output_size();
-    check_memory_budget(path_, decoder_bytes() + int64_t(s.width()) * s.height() * 4, d_->budget);
-    QImage img = allocate_image(s);
+    check_memory_budget(path_, decoder_bytes() + int64_t(s.width()) * s.height() * (format == QImage::Format_RGB888 ? 3 : 4),
+                        d_->budget);
+    QImage img = allocate_image(s, format);
     if (img.isNull())
         throw EngineError(QStringLiteral("%1: not enough memory for %2 x %3 pixels")
                               .arg(path_).arg(s.width()).arg(s.height()));

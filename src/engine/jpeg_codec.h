@@ -65,8 +65,17 @@ public:
     // Decodes the whole image into `dst` (Format_RGB32) with its top-left
     // corner at `at`; `dst` must hold output_size() there. Once only.
     void decode_into(QImage& dst, QPoint at);
-    // Decodes into a new Format_RGB32 image. Once only.
-    QImage decode();
+    // Decodes into a new image, Format_RGB32 or Format_RGB888. Once only.
+    QImage decode(QImage::Format format = QImage::Format_RGB32);
+
+    // Row by row, instead of the whole image (once only): start_rows(), then
+    // read_rows() in order until output_size().height() rows are read, then
+    // finish_rows(), which checks the data to its end. Rows are Format_RGB32
+    // or, with `rgb888`, three bytes R, G, B per pixel.
+    void start_rows(bool rgb888 = false);
+    void read_rows(uchar* const* rows, int count);
+    void finish_rows();
+    int rows_read() const;
 
 private:
     void read_header();

@@ -81,6 +81,29 @@ TextFont::Extent TextFont::measure(const QString& text) const
     return e;
 }
 
+QRect TextFont::ink_bounds(QPoint at, const QString& text) const
+{
+    if (size_ <= 0 || text.isEmpty())
+        return QRect();
+    const Shaped s = shape(font_, text);
+    const int baseline = at.y() + ascent();
+    QRect all;
+    QPointF pen(0, 0);
+    for (qsizetype i = 0; i < s.glyphs.size(); ++i) {
+        const QRectF box = font_.boundingRect(s.glyphs[i]);
+        if (!box.isEmpty()) {
+            const QRect r(QPoint(at.x() + int(std::floor(pen.x() + box.left())), baseline + int(std::floor(box.top()))),
+                          QPoint(at.x() + int(std::ceil(pen.x() + box.right())),
+                                 baseline + int(std::ceil(box.bottom()))));
+            all |= r;
+        }
+        pen += s.advances[i];
+    }
+    // Coverage maps may reach a pixel or two past the outline's box.
+    constexpr int kMargin = 4;
+    return all.isNull() ? QRect() : all.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+}
+
 namespace {
 
 // Blends one glyph's coverage map onto a 32-bit image in a flat colour.

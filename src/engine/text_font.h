@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QRect>
 #include <QRawFont>
 #include <QString>
 
@@ -27,6 +28,9 @@ public:
     };
     Extent measure(const QString& text) const;
     void draw(QPainter& painter, QPoint at, const QString& text, const QColor& color) const;
+    // The rows and columns that draw() at `at` may change, with a margin for
+    // the rasteriser's rounding; empty when nothing is drawn.
+    QRect ink_bounds(QPoint at, const QString& text) const;
 
     int pixel_size() const { return size_; }
     int ascent() const;

@@ -77,24 +77,17 @@ QSize thumbnail_shown_size(QSize upright)
     return thumbnail_size(upright, QSize(floor, floor));
 }
 
-namespace {
-
-QSize write_thumbnail(JpegReader& reader, const QString& png_path, qreal pixel_ratio)
+QSize thumbnail_pixels(QSize upright, qreal pixel_ratio)
 {
-    // The upright size comes from the header and the orientation entry, so
-    // the box is known before any pixel is decoded.
-    const PixelTurn turn = turn_of(reader);
-    const QSize upright = turn.apply(reader.size());
     const QSize shown = thumbnail_shown_size(upright);
     const qreal ratio = std::max<qreal>(pixel_ratio, 1.0);
-    const QSize target =
-        ratio == 1.0 ? shown
-                     : thumbnail_size(upright, QSize(qRound(shown.width() * ratio),
-                                                     qRound(shown.height() * ratio)));
+    if (ratio == 1.0)
+        return shown;
+    return thumbnail_size(upright, QSize(qRound(shown.width() * ratio), qRound(shown.height() * ratio)));
+}
 
-    QImage img = decode_upright(reader, turn, target);
-    if (img.size() != target)
-        img = img.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+void write_png(const QImage& img, const QString& png_path)
+{
     QSaveFile out(png_path);
     // Light compression: the scratch PNG is read back at once, and the
     // strongest setting costs more than the whole decode.
@@ -103,7 +96,22 @@ QSize write_thumbnail(JpegReader& reader, const QString& png_path, qreal pixel_r
     if (!img.save(&out, "PNG", 80))
         throw_write_error(out, png_path);
     commit_or_throw(out, png_path);
-    return shown;
+}
+
+namespace {
+
+QSize write_thumbnail(JpegReader& reader, const QString& png_path, qreal pixel_ratio)
+{
+    // The upright size comes from the header and the orientation entry, so
+    // the box is known before any pixel is decoded.
+    const PixelTurn turn = turn_of(reader);
+    const QSize upright = turn.apply(reader.size());
+    const QSize target = thumbnail_pixels(upright, pixel_ratio);
+    QImage img = decode_upright(reader, turn, target);
+    if (img.size() != target)
+        img = img.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    write_png(img, png_path);
+    return thumbnail_shown_size(upright);
 }
 
 } // namespace

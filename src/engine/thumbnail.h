@@ -23,6 +23,13 @@ QSize thumbnail_shown_size(QSize upright);
 // `pixel_ratio` pixels, so it stays sharp on a scaled screen, though never
 // more pixels than the photo has.
 QSize make_thumbnail(const QString& jpeg_path, const QString& png_path, qreal pixel_ratio = 1.0);
+
+// The pixels of that thumbnail at `pixel_ratio`: the shown size times the
+// ratio, never more than the photo has.
+QSize thumbnail_pixels(QSize upright, qreal pixel_ratio);
+
+// Writes a thumbnail as PNG, whole or not at all.
+void write_png(const QImage& image, const QString& png_path);
 // The same for a JPEG file already in memory; `name` stands for it in
 // messages.
 QSize make_thumbnail(const QByteArray& jpeg, const QString& name, const QString& png_path,

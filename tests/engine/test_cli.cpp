@@ -108,3 +108,91 @@ TEST(Cli, DataFolderIsTheOneGivenAndPathsAreTheCallers)
     EXPECT_TRUE(r.err.contains(QDir(empty.path()).filePath(QStringLiteral("settings.json")))) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(out));
 }
+
+namespace {
+
+struct BatchCase {
+    const char* name;
+    QStringList extra;       // options before --out
+    bool middle_fails;       // the second of three photos has no EXIF
+    int code;
+    QStringList written;     // output names, sorted
+    const char* summary;     // start of the summary line
+    int json_lines;
+};
+
+void PrintTo(const BatchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CliBatch : public ::testing::TestWithParam<BatchCase> {};
+
+TEST_P(CliBatch, ExitCodeOutputsAndSummary)
+{
+    const BatchCase& c = GetParam();
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("out"));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QStringList files{kSamples + QStringLiteral("Canon_EOS_7D.jpg"),
+                            kSamples + (c.middle_fails ? QStringLiteral("Sony_Cybershot_7_no_exif.jpg")
+                                                       : QStringLiteral("Nikon_D3100.jpg")),
+                            kSamples + QStringLiteral("Canon_EOS_5D_Mark_III.jpg")};
+    const CliRun r = cli(QStringList{QStringLiteral("batch")} + c.extra + QStringList{QStringLiteral("--out"), out} + files);
+    EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name), c.written);
+    const QStringList err = r.err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(err.isEmpty());
+    EXPECT_TRUE(err.back().startsWith(QLatin1String(c.summary))) << err.back().toStdString();
+
+    // Not a terminal: one JSON line per file reported, in the files' order.
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), c.json_lines) << r.out.toStdString();
+    for (int i = 0; i < lines.size(); ++i) {
+        const QJsonObject o = QJsonDocument::fromJson(lines[i].toUtf8()).object();
+        EXPECT_EQ(o.value(QStringLiteral("file")).toString(), files[i]);
+        const bool ok = !(c.middle_fails && i == 1);
+        EXPECT_EQ(o.value(QStringLiteral("ok")).toBool(), ok) << lines[i].toStdString();
+        if (ok)
+            EXPECT_TRUE(QFile::exists(o.value(QStringLiteral("output")).toString()));
+        else
+            EXPECT_FALSE(o.value(QStringLiteral("error")).toString().isEmpty());
+    }
+}
+
+const BatchCase kBatchCases[] = {
+    {"AllWritten", {QStringLiteral("--jobs"), QStringLiteral("2")}, false, 0,
+     {"QuillMark-Canon_EOS_5D_Mark_III.jpg", "QuillMark-Canon_EOS_7D.jpg", "QuillMark-Nikon_D3100.jpg"},
+     "3 of 3 written, 0 failed", 3},
+    {"GoesOnPastAFailure", {}, true, 1,
+     {"QuillMark-Canon_EOS_5D_Mark_III.jpg", "QuillMark-Canon_EOS_7D.jpg"}, "2 of 3 written, 1 failed", 3},
+    {"StopsAtTheFailure", {QStringLiteral("--stop-on-error"), QStringLiteral("--jobs"), QStringLiteral("3")}, true, 1,
+     {"QuillMark-Canon_EOS_7D.jpg"}, "1 of 3 written, 1 failed, 1 not reached", 2},
+    {"OwnNamePart", {QStringLiteral("--name-part"), QStringLiteral("x_"), QStringLiteral("--style"), QStringLiteral("Mi徕卡")},
+     false, 0, {"x_Canon_EOS_5D_Mark_III.jpg", "x_Canon_EOS_7D.jpg", "x_Nikon_D3100.jpg"}, "3 of 3 written", 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliBatch, ::testing::ValuesIn(kBatchCases),
+                         [](const ::testing::TestParamInfo<BatchCase>& i) { return std::string(i.param.name); });
+
+} // namespace
+
+TEST(Cli, BatchThatWouldOverwriteASourceOrLacksItsFolderRunsNot)
+{
+    QTemporaryDir dir;
+    const QString src = qm_fixture::write_file(dir.path(), QStringLiteral("a.jpg"),
+                                               qm_fixture::read_file(kSamples + QStringLiteral("Canon_EOS_7D.jpg")));
+    const QByteArray before = qm_fixture::read_file(src);
+    CliRun r = cli({QStringLiteral("batch"), QStringLiteral("--name-part"), QString(), QStringLiteral("--out"), dir.path(), src});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(QLatin1String("overwrite"))) << r.err.toStdString();
+    EXPECT_EQ(qm_fixture::read_file(src), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    r = cli({QStringLiteral("batch"), QStringLiteral("--out"), dir.filePath(QStringLiteral("missing")), src});
+    EXPECT_EQ(r.code, 2);
+    r = cli({QStringLiteral("batch"), QStringLiteral("--rotate"), QStringLiteral("1"), QStringLiteral("--out"), dir.path(), src});
+    EXPECT_EQ(r.code, 2);
+    r = cli({QStringLiteral("batch"), src});
+    EXPECT_EQ(r.code, 2);
+}

@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "gui/uis/pages/photo_page/batch_outputs.h"
+#include "engine/batch_outputs.h"
 #include "gui/widgets/py_circular_progress/py_circular_progress.h"
 #include "gui/widgets/py_push_button/py_push_button.h"
 #include "gui/widgets/py_slider/py_slider.h"
@@ -165,6 +165,28 @@ TEST_F(BatchTest, APhotoWithoutShootingTimeStopsTheRunThere)
     EXPECT_EQ(warnings[0].parent, window.get());
     EXPECT_TRUE(warnings[0].start.contains(sources[1])) << qPrintable(warnings[0].start);
     EXPECT_TRUE(warnings[0].start.contains(err)) << qPrintable(warnings[0].start);
+}
+
+TEST_F(BatchTest, AFailingMiddleFileKeepsEarlierOutputsAndCommitsNothingAfter)
+{
+    // Photos render several at once; outputs, ring and label still move in
+    // list order, and what was rendered past the failure is thrown away.
+    QStringList sources = photos(5);
+    sources[2] = write_photo(path("in"), QStringLiteral("IMG_3.JPG"), 120, 80, [](Exiv2::ExifData& exif) {
+        qm_fixture::remove_tag(exif, "Exif.Photo.DateTimeOriginal");
+    });
+    PaintRecorder paints(page->file_progress);
+    before_press = [&] { paints.values.clear(); };
+    testing::internal::CaptureStderr();
+    run_batch(sources, path("out"));
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(distinct(paints.values), (QList<int>{20, 40}));
+    EXPECT_EQ(page->file_progress->value, 40);
+    EXPECT_EQ(pages->file_label->text(), sources[2]);
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"QuillMark-IMG_1.JPG", "QuillMark-IMG_2.JPG"}));
+    EXPECT_EQ(dialogs->of_kind("warning").size(), 1u);
 }
 
 TEST_F(BatchTest, ABatchNeverOverwritesItsSources)

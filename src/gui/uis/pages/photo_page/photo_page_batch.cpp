@@ -3,10 +3,9 @@
 
 #include "gui/uis/pages/photo_page/photo_page.h"
 
-#include "engine/exif_record.h"
-#include "engine/image_borde.h"
+#include "engine/batch_outputs.h"
+#include "engine/batch_runner.h"
 #include "gui/core/functions.h"
-#include "gui/uis/pages/photo_page/batch_outputs.h"
 #include "gui/uis/pages/photo_page/photo_messages.h"
 #include "gui/uis/pages/ui_main_pages.h"
 #include "gui/uis/windows/main_window/main_window.h"
@@ -78,34 +77,41 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
         return;
     }
 
+    // The photos render on worker threads, several at once; this handler
+    // still waits for the run, and outputs, ring and label move in list order.
     QHBoxLayout* area = window->ui->load_pages->picturelayout;
     const int n = int(s.file_list.size());
-    for (int k = 1; k <= n; ++k) {
-        const QString& file = s.file_list.at(k - 1);
-        try {
-            file_label()->setText(file);
-            try {
-                exif_dict = Function::get_exif(file);
-            } catch (const std::exception&) {
-                exif_dict = Function::PhotoRecord::empty();
+    Function::BatchSettings settings;
+    settings.quality = s.quality;
+    settings.font = s.font;
+    settings.fontsize = s.fontsize;
+    settings.fontcolor = s.fontcolor;
+    settings.middle = s.middle;
+    settings.logo_size = s.logo_size;
+    settings.bottom_blank = s.bottom_blank;
+    settings.horizontal_blank = s.horizontal_blank;
+    settings.style = s.style;
+    Function::BatchOptions options;
+    options.stop_on_error = true;
+    Function::run_batch(
+        data_root, s.file_list, plan.outputs, settings, options,
+        [&](const Function::BatchFile& f) {
+            exif_dict = f.record;
+            if (!f.ok) {
+                std::fprintf(stderr, "%s\n", qPrintable(f.error));
+                std::fflush(stderr);
+                // The outputs already written stay; the person learns where it stopped.
+                dialogs->warning(window, QStringLiteral("提示"),
+                                 photo_messages::with_detail(
+                                     QStringLiteral("处理 %1 时出错，批量处理已停止：").arg(f.source)
+                                         + photo_messages::render_failure(f.source, s.font, f.record),
+                                     f.error.toUtf8().constData()));
+                return;
             }
-            Function::image_borde(data_root, file, exif_dict, s.quality, s.font, s.fontsize, s.fontcolor,
-                                  s.logo_size, s.middle, plan.outputs.at(k - 1), s.bottom_blank,
-                                  s.horizontal_blank, s.style, 0);
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "%s\n", error.what());
-            std::fflush(stderr);
-            // The outputs already written stay; the person learns where it stopped.
-            dialogs->warning(window, QStringLiteral("提示"),
-                             photo_messages::with_detail(
-                                 QStringLiteral("处理 %1 时出错，批量处理已停止：").arg(file)
-                                     + photo_messages::render_failure(file, s.font, exif_dict),
-                                 error.what()));
-            return;
-        }
-        if (area->indexOf(file_progress) >= 0)
-            area->removeWidget(file_progress);
-        place(area, file_progress, 132);
-        file_progress->set_value(k * 100 / n);
-    }
+            if (area->indexOf(file_progress) >= 0)
+                area->removeWidget(file_progress);
+            place(area, file_progress, 132);
+            file_progress->set_value((f.index + 1) * 100 / n);
+        },
+        [&](int k) { file_label()->setText(s.file_list.at(k)); });
 }

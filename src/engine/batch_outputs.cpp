@@ -1,4 +1,4 @@
-#include "gui/uis/pages/photo_page/batch_outputs.h"
+#include "engine/batch_outputs.h"
 
 #include "engine/output_path.h"
 

@@ -1,0 +1,368 @@
+#include "engine/canvas_stream.h"
+
+#include "engine/engine_error.h"
+#include "engine/image_buffer.h"
+#include "engine/photo_rows.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace Function {
+
+void Decorations::add_image(const QImage& image, QPoint at)
+{
+    if (!image.isNull())
+        marks_.push_back({image, TextFont(), QString(), QColor(), at});
+}
+
+void Decorations::add_text(const TextFont& font, QPoint at, const QString& text, const QColor& colour)
+{
+    marks_.push_back({QImage(), font, text, colour, at});
+}
+
+QRect Decorations::bounds() const
+{
+    QRect all;
+    for (const Mark& m : marks_)
+        all |= m.image.isNull() ? m.font.ink_bounds(m.at, m.text) : QRect(m.at, m.image.size());
+    return all;
+}
+
+void Decorations::draw(QImage& target, QPoint origin) const
+{
+    QPainter painter(&target);
+    for (const Mark& m : marks_) {
+        if (!m.image.isNull())
+            painter.drawImage(m.at - origin, m.image);
+        else
+            m.font.draw(painter, m.at - origin, m.text, m.colour);
+    }
+}
+
+namespace {
+
+constexpr int kChunkRows = 32;
+constexpr int kRingChunks = 6;
+
+double ms(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+struct Chunk {
+    std::vector<uchar> storage; // kChunkRows canvas rows
+    std::vector<const uchar*> rows;
+    int count = 0;
+};
+
+// Lays the canvas out row by row.
+class Producer {
+public:
+    Producer(const CanvasPlan& plan, PhotoRows& photo, const Decorations& decorations)
+        : plan_(plan), photo_(photo), decorations_(decorations)
+    {
+        const QSize c = plan.canvas;
+        row_bytes_ = size_t(c.width()) * 4;
+        white_.assign(row_bytes_, 0xFF);
+        photo_size_ = photo.size();
+        const QRect photo_rect(plan.photo_at, photo_size_);
+        visible_ = photo_rect.intersected(QRect(QPoint(0, 0), c));
+        direct_ = visible_.width() == photo_size_.width();
+        if (!direct_)
+            scratch_.resize(size_t(photo_size_.width()) * 4);
+        const QRect band = decorations.bounds().intersected(QRect(0, 0, c.width(), c.height()));
+        if (!band.isEmpty()) {
+            band_top_ = band.top();
+            band_bottom_ = band.bottom() + 1;
+        }
+    }
+
+    bool done() const { return y_ >= plan_.canvas.height(); }
+
+    void fill(Chunk& c)
+    {
+        const int n = std::min(kChunkRows, plan_.canvas.height() - y_);
+        c.storage.resize(row_bytes_ * kChunkRows);
+        c.rows.resize(size_t(n));
+        c.count = n;
+        int i = 0;
+        while (i < n) {
+            const int y = y_ + i;
+            if (in_band(y)) {
+                if (!band_ready_)
+                    prepare_band();
+                c.rows[size_t(i)] = band_.constScanLine(y - band_top_);
+                ++i;
+            } else if (photo_row(y)) {
+                int run = 1;
+                while (i + run < n && photo_row(y + run) && !in_band(y + run))
+                    ++run;
+                uchar* first = c.storage.data() + size_t(i) * row_bytes_;
+                read_photo(first, row_bytes_, run);
+                for (int k = 0; k < run; ++k)
+                    c.rows[size_t(i + k)] = first + size_t(k) * row_bytes_;
+                i += run;
+            } else {
+                c.rows[size_t(i)] = white_.data();
+                ++i;
+            }
+        }
+        y_ += n;
+    }
+
+    // The band can be drawn ahead of its turn when no photo row lies in it.
+    bool band_pending_alone() const
+    {
+        if (band_ready_ || band_top_ >= band_bottom_)
+            return false;
+        return visible_.isEmpty() || band_top_ > visible_.bottom() || band_bottom_ <= visible_.top();
+    }
+
+    void prepare_band()
+    {
+        QElapsedTimer t;
+        t.start();
+        band_ = allocate_image(QSize(plan_.canvas.width(), band_bottom_ - band_top_));
+        if (band_.isNull())
+            throw EngineError(QStringLiteral("not enough memory for the bottom strip"));
+        for (int y = band_top_; y < band_bottom_; ++y)
+            std::memset(band_.scanLine(y - band_top_), 0xFF, row_bytes_);
+        // Photo rows under the marks go in first: the marks blend over them.
+        const int from = std::max(band_top_, visible_.top());
+        const int to = std::min(band_bottom_, visible_.bottom() + 1);
+        for (int y = from; y < to; ++y)
+            read_photo(band_.scanLine(y - band_top_), row_bytes_, 1);
+        decorations_.draw(band_, QPoint(0, band_top_));
+        band_ready_ = true;
+        strip_ms_ += ms(t);
+    }
+
+    void finish() { photo_.finish(); }
+
+    double strip_ms() const { return strip_ms_; }
+
+private:
+    bool in_band(int y) const { return y >= band_top_ && y < band_bottom_; }
+    bool photo_row(int y) const { return y >= visible_.top() && y <= visible_.bottom(); }
+
+    // The next `count` photo rows into canvas rows starting at `first`
+    // (`stride` bytes apart), with white margins.
+    void read_photo(uchar* first, size_t stride, int count)
+    {
+        const int left = visible_.left();
+        const int right = visible_.right() + 1;
+        for (int k = 0; k < count; ++k) {
+            uchar* row = first + size_t(k) * stride;
+            std::memset(row, 0xFF, size_t(left) * 4);
+            std::memset(row + size_t(right) * 4, 0xFF, row_bytes_ - size_t(right) * 4);
+        }
+        if (direct_) {
+            uchar* targets[kChunkRows];
+            for (int done = 0; done < count;) {
+                const int n = std::min(kChunkRows, count - done);
+                for (int k = 0; k < n; ++k)
+                    targets[k] = first + size_t(done + k) * stride + size_t(left) * 4;
+                photo_.read(targets, n);
+                done += n;
+            }
+            return;
+        }
+        // Overrunning the canvas's right edge: through a scratch row.
+        for (int k = 0; k < count; ++k) {
+            uchar* s = scratch_.data();
+            photo_.read(&s, 1);
+            std::memcpy(first + size_t(k) * stride + size_t(left) * 4, s, size_t(right - left) * 4);
+        }
+    }
+
+    const CanvasPlan& plan_;
+    PhotoRows& photo_;
+    const Decorations& decorations_;
+    size_t row_bytes_ = 0;
+    std::vector<uchar> white_;
+    std::vector<uchar> scratch_;
+    QSize photo_size_;
+    QRect visible_;
+    bool direct_ = true;
+    int band_top_ = 0, band_bottom_ = 0;
+    bool band_ready_ = false;
+    QImage band_;
+    int y_ = 0;
+    double strip_ms_ = 0;
+};
+
+void stream_one_thread(Producer& producer, RowSink& sink, RowSink* observer, StreamTimings& t)
+{
+    Chunk chunk;
+    QElapsedTimer clock;
+    while (!producer.done()) {
+        clock.start();
+        producer.fill(chunk);
+        if (observer)
+            observer->put(chunk.rows.data(), chunk.count);
+        t.produce += ms(clock);
+        clock.start();
+        sink.put(chunk.rows.data(), chunk.count);
+        t.consume += ms(clock);
+    }
+    clock.start();
+    producer.finish();
+    t.produce += ms(clock);
+}
+
+// A ring of chunks between the producing thread and the caller's.
+class Ring {
+public:
+    Ring() : chunks_(kRingChunks) {}
+
+    // Producer side: the next free chunk, or null once stopped.
+    Chunk* free_chunk(const std::function<bool()>& idle_work)
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        while (!stopped_ && filled_ == kRingChunks) {
+            // A full ring means the sink is the slower side: use the wait.
+            if (idle_work) {
+                lock.unlock();
+                const bool did = idle_work();
+                lock.lock();
+                if (did)
+                    continue;
+            }
+            changed_.wait(lock);
+        }
+        return stopped_ ? nullptr : &chunks_[size_t((head_ + filled_) % kRingChunks)];
+    }
+    void publish()
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        ++filled_;
+        changed_.notify_all();
+    }
+    void producer_done(std::exception_ptr error)
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        finished_ = true;
+        error_ = error;
+        changed_.notify_all();
+    }
+
+    // Consumer side: the oldest filled chunk, or null at the end.
+    Chunk* filled_chunk()
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        changed_.wait(lock, [&] { return filled_ > 0 || finished_; });
+        if (filled_ == 0 || error_)
+            return nullptr;
+        return &chunks_[size_t(head_)];
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        head_ = (head_ + 1) % kRingChunks;
+        --filled_;
+        changed_.notify_all();
+    }
+    void stop()
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+    std::exception_ptr error()
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        return error_;
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable changed_;
+    std::vector<Chunk> chunks_;
+    int head_ = 0, filled_ = 0;
+    bool finished_ = false, stopped_ = false;
+    std::exception_ptr error_;
+};
+
+void stream_two_threads(Producer& producer, RowSink& sink, RowSink* observer, StreamTimings& t)
+{
+    Ring ring;
+    double produce_ms = 0;
+    std::thread worker([&] {
+        std::exception_ptr error;
+        try {
+            QElapsedTimer clock;
+            const std::function<bool()> draw_band = [&] {
+                if (!producer.band_pending_alone())
+                    return false;
+                producer.prepare_band();
+                return true;
+            };
+            while (!producer.done()) {
+                Chunk* c = ring.free_chunk(draw_band);
+                if (!c)
+                    return;
+                clock.start();
+                producer.fill(*c);
+                if (observer)
+                    observer->put(c->rows.data(), c->count);
+                produce_ms += ms(clock);
+                ring.publish();
+            }
+            clock.start();
+            producer.finish();
+            produce_ms += ms(clock);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        ring.producer_done(error);
+    });
+
+    std::exception_ptr error;
+    try {
+        QElapsedTimer clock;
+        while (Chunk* c = ring.filled_chunk()) {
+            clock.start();
+            sink.put(c->rows.data(), c->count);
+            t.consume += ms(clock);
+            ring.release();
+        }
+    } catch (...) {
+        error = std::current_exception();
+        ring.stop();
+    }
+    worker.join();
+    t.produce = produce_ms;
+    if (error)
+        std::rethrow_exception(error);
+    if (std::exception_ptr e = ring.error())
+        std::rethrow_exception(e);
+}
+
+} // namespace
+
+void stream_canvas(const CanvasPlan& plan, PhotoRows& photo, const Decorations& decorations, RowSink& sink,
+                   bool two_threads, RowSink* observer, StreamTimings* timings)
+{
+    QElapsedTimer all;
+    all.start();
+    StreamTimings t;
+    Producer producer(plan, photo, decorations);
+    if (two_threads)
+        stream_two_threads(producer, sink, observer, t);
+    else
+        stream_one_thread(producer, sink, observer, t);
+    t.strip = producer.strip_ms();
+    t.total = ms(all);
+    if (timings)
+        *timings = t;
+}
+
+} // namespace Function

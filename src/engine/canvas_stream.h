@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/text_font.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <vector>
+
+namespace Function {
+
+class PhotoRows;
+
+// What is drawn over the canvas besides the photo: the logo and the text
+// lines, in canvas coordinates, drawn later onto whatever band of rows
+// holds them.
+class Decorations {
+public:
+    // `image` is drawn with its alpha channel as mask.
+    void add_image(const QImage& image, QPoint at);
+    void add_text(const TextFont& font, QPoint at, const QString& text, const QColor& colour);
+
+    // Every pixel the marks may change; empty when there are none.
+    QRect bounds() const;
+    // Draws onto `target` (Format_RGB32), whose top-left pixel is the
+    // canvas pixel `origin`.
+    void draw(QImage& target, QPoint origin) const;
+
+private:
+    struct Mark {
+        QImage image;
+        TextFont font;
+        QString text;
+        QColor colour;
+        QPoint at;
+    };
+    std::vector<Mark> marks_;
+};
+
+// Takes the canvas's rows in order, from the top.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual void put(const uchar* const* rows, int count) = 0;
+};
+
+struct CanvasPlan {
+    QSize canvas;
+    QPoint photo_at; // the photo may overrun the canvas; it is clipped
+};
+
+struct StreamTimings {
+    double produce = 0; // decoding and laying out rows, strip included
+    double strip = 0;   // drawing the logo and the lines
+    double consume = 0; // the sink (encoding)
+    double total = 0;
+};
+
+// Hands the canvas to `sink` row by row: white rows, photo rows with white
+// margins, and the rows of the decorations, which alone are held in a band
+// buffer of their own height. With `two_threads`, a second thread decodes
+// and lays out rows while the caller's thread feeds the sink; otherwise both
+// alternate on the caller's thread. `observer`, when given, sees every row
+// too, on the producing side. Rethrows the first failure of either side.
+void stream_canvas(const CanvasPlan& plan, PhotoRows& photo, const Decorations& decorations, RowSink& sink,
+                   bool two_threads, RowSink* observer = nullptr, StreamTimings* timings = nullptr);
+
+} // namespace Function

@@ -1,0 +1,68 @@
+#pragma once
+// libjpeg error handling shared by the reader and the writers. libjpeg's
+// default handler ends the process; ours jumps back to the guarded call that
+// started the work, which turns the failure into an exception.
+
+#include <QString>
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace Function::jpeg_detail {
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+inline void on_error(j_common_ptr cinfo)
+{
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+// Warnings that mean the pixels are damaged fail the read; a camera's stray
+// bytes before a marker do not.
+inline void on_message(j_common_ptr cinfo, int level)
+{
+    if (level >= 0)
+        return;
+    switch (cinfo->err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_MUST_RESYNC:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_NOT_SEQUENTIAL:
+        on_error(cinfo);
+        break;
+    default:
+        break;
+    }
+}
+
+inline void install(jpeg_error_mgr* pub)
+{
+    jpeg_std_error(pub);
+    pub->error_exit = on_error;
+    pub->emit_message = on_message;
+    pub->output_message = [](j_common_ptr) {};
+}
+
+inline QString fail_text(const QString& path, const char* what, const char* detail)
+{
+    return QStringLiteral("%1: %2: %3").arg(path, QString::fromLatin1(what), QString::fromLocal8Bit(detail));
+}
+
+// QImage::Format_RGB32 is 0xffRRGGBB per pixel in native byte order.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr J_COLOR_SPACE kNativeRgb32 = JCS_EXT_BGRX;
+#else
+constexpr J_COLOR_SPACE kNativeRgb32 = JCS_EXT_XRGB;
+#endif
+
+} // namespace Function::jpeg_detail

@@ -1,0 +1,202 @@
+#include "engine/jpeg_row_writer.h"
+
+#include "engine/engine_error.h"
+#include "engine/jpeg_errors.h"
+#include "engine/output_path.h"
+
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Function {
+
+using namespace jpeg_detail;
+
+namespace {
+
+constexpr size_t kOutChunk = 256 * 1024;
+
+struct SaveDest {
+    jpeg_destination_mgr pub;
+    QSaveFile* file;
+    std::vector<JOCTET> buffer;
+    bool failed;
+};
+
+void dest_init(j_compress_ptr c)
+{
+    auto* d = reinterpret_cast<SaveDest*>(c->dest);
+    d->pub.next_output_byte = d->buffer.data();
+    d->pub.free_in_buffer = d->buffer.size();
+}
+
+// A failed write (a full disk) stops the encoder at once rather than
+// compressing the rest of the picture for nothing.
+boolean dest_empty(j_compress_ptr c)
+{
+    auto* d = reinterpret_cast<SaveDest*>(c->dest);
+    if (d->file->write(reinterpret_cast<const char*>(d->buffer.data()), qint64(d->buffer.size()))
+        != qint64(d->buffer.size())) {
+        d->failed = true;
+        ERREXIT(c, JERR_FILE_WRITE);
+    }
+    d->pub.next_output_byte = d->buffer.data();
+    d->pub.free_in_buffer = d->buffer.size();
+    return TRUE;
+}
+
+void dest_term(j_compress_ptr c)
+{
+    auto* d = reinterpret_cast<SaveDest*>(c->dest);
+    const qint64 n = qint64(d->buffer.size() - d->pub.free_in_buffer);
+    if (n > 0 && d->file->write(reinterpret_cast<const char*>(d->buffer.data()), n) != n) {
+        d->failed = true;
+        ERREXIT(c, JERR_FILE_WRITE);
+    }
+}
+
+bool guarded_start(j_compress_ptr c, ErrorManager* e, QSize size, const JpegWriteOptions* o,
+                   const QByteArray* app1)
+{
+    if (setjmp(e->jump))
+        return false;
+    c->image_width = JDIMENSION(size.width());
+    c->image_height = JDIMENSION(size.height());
+    c->input_components = 4;
+    c->in_color_space = kNativeRgb32;
+    jpeg_set_defaults(c);
+    jpeg_set_quality(c, o->quality, TRUE);
+    for (int i = 0; i < c->num_components; ++i) {
+        c->comp_info[i].h_samp_factor = 1;
+        c->comp_info[i].v_samp_factor = 1;
+    }
+    c->write_JFIF_header = TRUE;
+    c->density_unit = 1; // dots per inch
+    c->X_density = UINT16(std::clamp(std::lround(o->dpi_x), 1L, 65535L));
+    c->Y_density = UINT16(std::clamp(std::lround(o->dpi_y), 1L, 65535L));
+    jpeg_start_compress(c, TRUE);
+    if (!app1->isEmpty())
+        jpeg_write_marker(c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(app1->constData()),
+                          unsigned(app1->size()));
+    if (!o->icc.isEmpty())
+        jpeg_write_icc_profile(c, reinterpret_cast<const JOCTET*>(o->icc.constData()), unsigned(o->icc.size()));
+    for (const JpegSegment& s : o->segments)
+        jpeg_write_marker(c, s.marker, reinterpret_cast<const JOCTET*>(s.data.constData()), unsigned(s.data.size()));
+    return true;
+}
+
+bool guarded_rows(j_compress_ptr c, ErrorManager* e, JSAMPARRAY rows, JDIMENSION n)
+{
+    if (setjmp(e->jump))
+        return false;
+    jpeg_write_scanlines(c, rows, n);
+    return true;
+}
+
+bool guarded_finish(j_compress_ptr c, ErrorManager* e)
+{
+    if (setjmp(e->jump))
+        return false;
+    jpeg_finish_compress(c);
+    return true;
+}
+
+} // namespace
+
+struct JpegRowWriter::Impl {
+    jpeg_compress_struct cinfo{};
+    ErrorManager err{};
+    SaveDest dest{};
+    QSaveFile file;
+    bool created = false;
+    bool finished = false;
+
+    explicit Impl(const QString& path) : file(path) {}
+    ~Impl() { release(); }
+    void release()
+    {
+        if (created)
+            jpeg_destroy_compress(&cinfo);
+        created = false;
+        dest.buffer = {};
+    }
+};
+
+JpegRowWriter::JpegRowWriter(const QString& path, QSize size, const JpegWriteOptions& options)
+    : path_(path), size_(size), d_(std::make_unique<Impl>(path))
+{
+    if (size.isEmpty() || size.width() > 65500 || size.height() > 65500)
+        throw EngineError(QStringLiteral("%1: %2 x %3 pixels cannot be a JPEG file")
+                              .arg(path).arg(size.width()).arg(size.height()));
+    if (options.exif.size() > kMaxExifTiffBytes)
+        throw EngineError(QStringLiteral("%1: EXIF block of %2 bytes does not fit one APP1 segment")
+                              .arg(path).arg(options.exif.size()));
+    QByteArray app1;
+    if (!options.exif.isEmpty())
+        app1 = QByteArray("Exif\0\0", 6) + options.exif;
+
+    Impl& d = *d_;
+    d.file.setDirectWriteFallback(false);
+    if (!d.file.open(QIODevice::WriteOnly))
+        throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, d.file.errorString()));
+    d.cinfo.err = &d.err.pub;
+    install(&d.err.pub);
+    jpeg_create_compress(&d.cinfo);
+    d.created = true;
+    d.dest.file = &d.file;
+    d.dest.buffer.resize(kOutChunk);
+    d.dest.pub.init_destination = dest_init;
+    d.dest.pub.empty_output_buffer = dest_empty;
+    d.dest.pub.term_destination = dest_term;
+    d.cinfo.dest = &d.dest.pub;
+    if (!guarded_start(&d.cinfo, &d.err, size, &options, &app1))
+        fail(d);
+}
+
+JpegRowWriter::~JpegRowWriter() = default;
+
+void JpegRowWriter::write_rows(const uchar* const* rows, int count)
+{
+    Impl& d = *d_;
+    if (!d.created || count < 0 || rows_ + count > size_.height())
+        throw EngineError(QStringLiteral("%1: rows written out of order").arg(path_));
+    if (count == 0)
+        return;
+    if (!guarded_rows(&d.cinfo, &d.err, const_cast<JSAMPARRAY>(rows), JDIMENSION(count)))
+        fail(d);
+    rows_ += count;
+}
+
+void JpegRowWriter::finish()
+{
+    Impl& d = *d_;
+    if (!d.created || rows_ != size_.height())
+        throw EngineError(QStringLiteral("%1: the picture is incomplete").arg(path_));
+    if (!guarded_finish(&d.cinfo, &d.err))
+        fail(d);
+    d.release();
+    d.finished = true;
+}
+
+void JpegRowWriter::commit()
+{
+    Impl& d = *d_;
+    if (!d.finished)
+        throw EngineError(QStringLiteral("%1: the picture is incomplete").arg(path_));
+    d.finished = false;
+    commit_or_throw(d.file, path_);
+}
+
+void JpegRowWriter::fail(Impl& d)
+{
+    d.release();
+    // A full disk makes the encoder's output fail first: its cause wins.
+    if (d.dest.failed)
+        throw_write_error(d.file, path_);
+    d.file.cancelWriting();
+    throw EngineError(fail_text(path_, "cannot encode", d.err.message));
+}
+
+} // namespace Function

@@ -1,0 +1,67 @@
+#include "engine/row_thumbnail.h"
+
+#include <algorithm>
+
+namespace Function {
+
+RowThumbnail::RowThumbnail(QSize picture, QSize target) : picture_(picture), target_(target)
+{
+    image_ = QImage(target, QImage::Format_RGB32);
+    image_.fill(Qt::white);
+    if (picture.isEmpty() || target.isEmpty())
+        return;
+    const int box = std::min(picture.width() / std::max(target.width(), 1),
+                             picture.height() / std::max(target.height(), 1));
+    step_ = std::max(1, box / 4);
+    for (int x = step_ / 2; x < picture.width(); x += step_) {
+        sample_x_.push_back(x);
+        cell_x_.push_back(int(int64_t(x) * target.width() / picture.width()));
+    }
+    sums_.assign(size_t(target.width()) * 3, 0);
+    counts_.assign(size_t(target.width()), 0);
+}
+
+void RowThumbnail::put(const uchar* const* rows, int count)
+{
+    for (int i = 0; i < count; ++i, ++y_) {
+        if (y_ >= picture_.height() || target_.isEmpty())
+            continue;
+        if (y_ % step_ != step_ / 2)
+            continue;
+        const int cy = int(int64_t(y_) * target_.height() / picture_.height());
+        if (cy != cell_y_) {
+            flush();
+            cell_y_ = cy;
+        }
+        const auto* px = reinterpret_cast<const QRgb*>(rows[i]);
+        for (size_t k = 0; k < sample_x_.size(); ++k) {
+            const QRgb p = px[sample_x_[k]];
+            uint32_t* s = &sums_[size_t(cell_x_[k]) * 3];
+            s[0] += uint32_t(qRed(p));
+            s[1] += uint32_t(qGreen(p));
+            s[2] += uint32_t(qBlue(p));
+            ++counts_[size_t(cell_x_[k])];
+        }
+    }
+    if (y_ >= picture_.height())
+        flush();
+}
+
+void RowThumbnail::flush()
+{
+    if (cell_y_ < 0)
+        return;
+    auto* out = reinterpret_cast<QRgb*>(image_.scanLine(cell_y_));
+    for (int x = 0; x < target_.width(); ++x) {
+        const uint32_t n = counts_[size_t(x)];
+        if (n == 0)
+            continue;
+        const uint32_t* s = &sums_[size_t(x) * 3];
+        out[x] = qRgb(int((s[0] + n / 2) / n), int((s[1] + n / 2) / n), int((s[2] + n / 2) / n));
+    }
+    std::fill(sums_.begin(), sums_.end(), 0);
+    std::fill(counts_.begin(), counts_.end(), 0);
+    cell_y_ = -1;
+}
+
+} // namespace Function

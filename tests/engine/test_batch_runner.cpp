@@ -1,0 +1,110 @@
+// The batch runner: several photos at once, outputs committed in list order.
+#include "render_fixture.h"
+
+#include "engine/batch_runner.h"
+#include "engine/exif_record.h"
+
+using namespace Function;
+using namespace render_fixture;
+
+namespace {
+
+class BatchRunner : public RenderTest {
+protected:
+    // Five photos; the one at `bad` has no shooting time, so it fails.
+    void make_batch(int bad)
+    {
+        QDir().mkpath(path(QStringLiteral("out")));
+        for (int i = 0; i < 5; ++i) {
+            const QString name = QStringLiteral("IMG_%1.jpg").arg(i + 1);
+            sources << qm_fixture::write_file(
+                dir_.path(), name,
+                qm_fixture::make_jpeg_with_exif(QImage(QSize(400 + 40 * i, 300), QImage::Format_RGB32),
+                                                [&](Exiv2::ExifData& e) {
+                                                    qm_fixture::set_typical_tags(e);
+                                                    if (i == bad)
+                                                        qm_fixture::remove_tag(e, "Exif.Photo.DateTimeOriginal");
+                                                }));
+            outputs << path(QStringLiteral("out/QuillMark-") + name);
+        }
+        settings.font = font_;
+    }
+
+    QStringList out_files() const
+    {
+        return QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    QStringList sources, outputs;
+    BatchSettings settings;
+};
+
+struct Seen {
+    int index;
+    bool ok;
+    QStringList present; // outputs in place when the file was reported
+};
+
+TEST_F(BatchRunner, FailingMiddleFileKeepsTheOnesBeforeAndCommitsNothingAfter)
+{
+    make_batch(2);
+    for (const int jobs : {1, 3}) {
+        QDir(path(QStringLiteral("out"))).removeRecursively();
+        QDir().mkpath(path(QStringLiteral("out")));
+        std::vector<Seen> seen;
+        BatchOptions o;
+        o.jobs = jobs;
+        const BatchSummary sum = run_batch(data(), sources, outputs, settings, o, [&](const BatchFile& f) {
+            seen.push_back({f.index, f.ok, out_files()});
+            EXPECT_EQ(f.source, sources[f.index]);
+        });
+        ASSERT_EQ(seen.size(), 3u) << "jobs " << jobs;
+        EXPECT_TRUE(seen[0].ok && seen[1].ok && !seen[2].ok);
+        // Each file is reported after its own output is in place and before
+        // any later one appears.
+        EXPECT_EQ(seen[0].present, QStringList{"QuillMark-IMG_1.jpg"});
+        EXPECT_EQ(seen[1].present, (QStringList{"QuillMark-IMG_1.jpg", "QuillMark-IMG_2.jpg"}));
+        EXPECT_EQ(seen[2].present, seen[1].present);
+        // Files rendered ahead of the failure are gone with their temporary files.
+        EXPECT_EQ(out_files(), seen[1].present) << "jobs " << jobs;
+        EXPECT_EQ(sum.written, 2);
+        EXPECT_EQ(sum.failed, 1);
+        EXPECT_EQ(sum.skipped, 2);
+    }
+}
+
+TEST_F(BatchRunner, WithoutStopTheRunGoesOnPastAFailure)
+{
+    make_batch(1);
+    const QByteArray source_bytes = qm_fixture::read_file(sources[0]);
+    std::vector<int> order;
+    BatchOptions o;
+    o.jobs = 2;
+    o.stop_on_error = false;
+    const BatchSummary sum = run_batch(data(), sources, outputs, settings, o, [&](const BatchFile& f) {
+        order.push_back(f.index);
+        EXPECT_EQ(f.ok, f.error.isEmpty());
+    });
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(sum.written, 4);
+    EXPECT_EQ(sum.failed, 1);
+    EXPECT_EQ(out_files(), (QStringList{"QuillMark-IMG_1.jpg", "QuillMark-IMG_3.jpg", "QuillMark-IMG_4.jpg",
+                                        "QuillMark-IMG_5.jpg"}));
+    EXPECT_EQ(QImage(outputs[4]).size(), QImage(render(sources[4], get_exif(sources[4]))).size());
+    EXPECT_EQ(qm_fixture::read_file(sources[0]), source_bytes);
+}
+
+TEST_F(BatchRunner, ABudgetForOnePhotoStillRunsThemAllInOrder)
+{
+    make_batch(-1);
+    std::vector<int> order;
+    BatchOptions o;
+    o.jobs = 4;
+    o.memory_budget = 1; // every photo is larger: they run one at a time
+    const BatchSummary sum = run_batch(data(), sources, outputs, settings, o, [&](const BatchFile& f) { order.push_back(f.index); });
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(sum.written, 5);
+    EXPECT_EQ(out_files().size(), 5);
+}
+
+} // namespace

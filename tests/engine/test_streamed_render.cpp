@@ -1,0 +1,319 @@
+// The row pipeline: the streamed canvas against the whole-canvas way of
+// laying a photo out, failures mid-stream, and the one-pass thumbnail.
+#include "render_fixture.h"
+
+#include "engine/border_layout.h"
+#include "engine/canvas_stream.h"
+#include "engine/engine_error.h"
+#include "engine/image_buffer.h"
+#include "engine/jpeg_row_writer.h"
+#include "engine/photo_rows.h"
+#include "engine/pixel_turn.h"
+#include "engine/thumbnail.h"
+
+#include <QDirIterator>
+#include <QRandomGenerator>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace Function;
+using namespace render_fixture;
+
+namespace {
+
+// Every pixel different from its neighbours, so a row or column out of
+// place shows.
+QImage noise(int w, int h, quint32 seed = 7)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    QRandomGenerator g(seed);
+    for (int y = 0; y < h; ++y) {
+        auto* px = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            px[x] = qRgb(int(g.bounded(256)), (x * 7 + y * 3) & 255, int(g.bounded(256)));
+    }
+    return img;
+}
+
+// Collects streamed rows into a picture.
+class Collect : public RowSink {
+public:
+    explicit Collect(QSize size) : image(size, QImage::Format_RGB32) {}
+    void put(const uchar* const* rows, int count) override
+    {
+        for (int i = 0; i < count; ++i, ++y)
+            std::memcpy(image.scanLine(y), rows[i], size_t(image.width()) * 4);
+    }
+    QImage image;
+    int y = 0;
+};
+
+// The photo laid out the whole-canvas way: a white canvas, the decoded
+// photo turned in one piece, pasted (and clipped) at its place.
+QImage whole_canvas(const QString& jpeg, PixelTurn turn, QSize canvas, QPoint at)
+{
+    JpegReader reader(jpeg);
+    const QImage raw = reader.decode();
+    QImage turned(turn.apply(raw.size()), QImage::Format_RGB32);
+    copy_turned(raw, turn, turned, QPoint(0, 0));
+    QImage out(canvas, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter(&out).drawImage(at, turned);
+    return out;
+}
+
+TEST(PhotoRows, EveryTurnMatchesTheWholeImageTurn)
+{
+    const QImage src = noise(37, 23);
+    QTemporaryDir dir;
+    const QString jpeg = qm_fixture::write_file(dir.path(), QStringLiteral("n.jpg"), qm_fixture::encode_jpeg(src, 95));
+    JpegReader ref(jpeg);
+    const QImage decoded = ref.decode();
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        for (int rotate = 0; rotate < 4; ++rotate) {
+            const PixelTurn turn = PixelTurn::from_orientation(orientation).then_rotate(rotate);
+            QImage expected(turn.apply(decoded.size()), QImage::Format_RGB32);
+            copy_turned(decoded, turn, expected, QPoint(0, 0));
+
+            JpegReader reader(jpeg);
+            auto rows = streams_by_rows(turn) ? streamed_rows(reader, turn) : turned_rows(reader, turn);
+            ASSERT_EQ(rows->size(), expected.size());
+            QImage got(expected.size(), QImage::Format_RGB32);
+            // Uneven batches, as the canvas asks for them.
+            for (int y = 0; y < got.height();) {
+                const int n = std::min(1 + y % 3, got.height() - y);
+                uchar* targets[4];
+                for (int i = 0; i < n; ++i)
+                    targets[i] = got.scanLine(y + i);
+                rows->read(targets, n);
+                y += n;
+            }
+            rows->finish();
+            EXPECT_EQ(got, expected) << "orientation " << orientation << " rotate " << rotate;
+        }
+    }
+}
+
+// Photo rows under the marks, the photo overrunning the canvas on the right
+// and at the bottom: the canvas equals the whole-canvas paste with the marks
+// drawn over it.
+TEST(StreamCanvas, MarksOverThePhotoAndAnOverrunningPhoto)
+{
+    const QImage src = noise(50, 40, 11);
+    QTemporaryDir dir;
+    const QString jpeg = qm_fixture::write_file(dir.path(), QStringLiteral("n.jpg"), qm_fixture::encode_jpeg(src, 95));
+    const QString font_path = QDir::current().absoluteFilePath(QStringLiteral("Source/Font/MiSans-Regular.ttf"));
+    const TextFont font = TextFont::load(font_path, 14);
+    QImage logo(12, 9, QImage::Format_ARGB32_Premultiplied);
+    logo.fill(qRgba(0, 0, 200, 255));
+
+    struct Case {
+        const char* name;
+        QSize canvas;
+        QPoint photo_at;
+        QPoint text_at, logo_at;
+    };
+    const Case cases[] = {
+        {"marks across the photo", QSize(80, 90), QPoint(5, 4), QPoint(2, 30), QPoint(40, 38)},
+        {"marks below", QSize(80, 90), QPoint(5, 4), QPoint(2, 60), QPoint(40, 70)},
+        {"marks above the photo", QSize(80, 120), QPoint(5, 50), QPoint(2, 2), QPoint(40, 5)},
+        {"photo overruns right and bottom", QSize(40, 30), QPoint(6, 8), QPoint(1, 12), QPoint(20, 20)},
+        {"marks partly off the canvas", QSize(60, 50), QPoint(3, 3), QPoint(-10, 40), QPoint(55, -4)},
+    };
+    for (const Case& c : cases) {
+        Decorations marks;
+        marks.add_image(logo, c.logo_at);
+        marks.add_text(font, c.text_at, QStringLiteral("Ag光圈"), QColor(10, 10, 10));
+        QImage expected = whole_canvas(jpeg, PixelTurn{}, c.canvas, c.photo_at);
+        marks.draw(expected, QPoint(0, 0));
+        for (const bool two : {false, true}) {
+            JpegReader reader(jpeg);
+            auto rows = streamed_rows(reader, PixelTurn{});
+            Collect got(c.canvas);
+            stream_canvas(CanvasPlan{c.canvas, c.photo_at}, *rows, marks, got, two);
+            EXPECT_EQ(got.y, c.canvas.height()) << c.name;
+            EXPECT_EQ(got.image, expected) << c.name << (two ? ", two threads" : ", one thread");
+        }
+    }
+}
+
+struct PixelCase {
+    const char* name;
+    const char* style;
+    int orientation;
+    int rotate;
+    QSize photo;
+    int bottom_blank;
+    int fontsize = 99; // 0 draws no text: the whole canvas is compared
+};
+
+void PrintTo(const PixelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StreamedRender : public RenderTest, public ::testing::WithParamInterface<PixelCase> {};
+
+// The output's canvas, row by row as the encoder got it, has the layout's
+// size, the photo at its place with the pixels the whole-canvas way gives,
+// and white around it down to the strip.
+TEST_P(StreamedRender, GeometryAndPhotoPixelsAsTheWholeCanvas)
+{
+    const PixelCase& c = GetParam();
+    const QString src = qm_fixture::write_file(
+        dir_.path(), QStringLiteral("src.jpg"),
+        qm_fixture::make_jpeg_with_exif(noise(c.photo.width(), c.photo.height()), [&](Exiv2::ExifData& e) {
+            qm_fixture::set_typical_tags(e);
+            qm_fixture::set_ushort(e, "Exif.Image.Orientation", uint16_t(c.orientation));
+        }));
+    const PixelTurn turn = PixelTurn::from_orientation(c.orientation).then_rotate(c.rotate);
+    const QSize upright = turn.apply(c.photo);
+    LayoutParams p;
+    p.width = upright.width();
+    p.height = upright.height();
+    p.bottom_blank = c.bottom_blank;
+    p.style = parse_style(QString::fromUtf8(c.style));
+    const BorderLayout lay = compute_layout(p, kLogoSize);
+    const QImage expected = whole_canvas(src, turn, lay.canvas, lay.photo_at);
+    const QRect photo = QRect(lay.photo_at, upright).intersected(expected.rect());
+    // The strip's marks start below the photo; above them all is compared.
+    const int compared_rows = c.fontsize == 0 ? expected.height() : std::min(expected.height(), photo.bottom() + 2);
+
+    for (const bool one_thread : {false, true}) {
+        Collect got(lay.canvas);
+        RenderRun run;
+        run.one_thread = one_thread;
+        run.canvas_rows = &got;
+        render_framed(data(), src, record(), 90, font_, c.fontsize, QStringLiteral("#000000"), 99, 0,
+                      path(QStringLiteral("out.jpg")), c.bottom_blank, 99, QString::fromUtf8(c.style), c.rotate, std::nullopt, run);
+        ASSERT_EQ(got.y, lay.canvas.height());
+        EXPECT_EQ(QImage(path(QStringLiteral("out.jpg"))).size(), lay.canvas);
+        EXPECT_EQ(got.image.copy(0, 0, lay.canvas.width(), compared_rows),
+                  expected.copy(0, 0, lay.canvas.width(), compared_rows))
+            << (one_thread ? "one thread" : "two threads") << ", photo at " << photo.x() << "," << photo.y();
+    }
+}
+
+const PixelCase kPixelCases[] = {
+    {"default_upright", "默认", 1, 0, QSize(300, 200), 99},
+    {"split_upright", "Mi徕卡", 1, 0, QSize(300, 200), 99},
+    {"mirrored_streams", "默认", 2, 0, QSize(300, 200), 99},
+    {"orientation_3", "默认", 3, 0, QSize(300, 200), 99},
+    {"orientation_4", "Mi徕卡", 4, 0, QSize(300, 200), 99},
+    {"orientation_5", "默认", 5, 0, QSize(300, 200), 99},
+    {"orientation_6", "Mi徕卡", 6, 0, QSize(300, 200), 99},
+    {"orientation_7", "默认", 7, 0, QSize(300, 200), 99},
+    {"orientation_8", "默认", 8, 0, QSize(300, 200), 99},
+    {"rotate_1", "默认", 1, 1, QSize(300, 200), 99},
+    {"rotate_2", "Mi徕卡", 1, 2, QSize(300, 200), 99},
+    {"rotate_3_portrait", "默认", 1, 3, QSize(200, 300), 99},
+    {"rotate_4_is_upright", "默认", 1, 4, QSize(300, 200), 99},
+    {"orientation_6_rotate_1", "Mi徕卡", 6, 1, QSize(300, 200), 99},
+    {"mirror_and_rotate_5", "默认", 2, 5, QSize(300, 200), 99},
+    {"tiny", "默认", 1, 0, QSize(3, 2), 99},
+    {"tiny_turned", "Mi徕卡", 6, 0, QSize(2, 5), 99},
+    // The photo runs past the canvas's bottom; its strip is too thin for
+    // the lines, which would land on the photo.
+    {"overruns_the_canvas", "默认", 1, 0, QSize(600, 40), 0, 0},
+    {"overruns_turned", "Mi徕卡", 1, 2, QSize(600, 40), 0, 0},
+    {"photo_off_the_canvas", "默认", 1, 0, QSize(600, 10), 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StreamedRender, ::testing::ValuesIn(kPixelCases),
+                         [](const ::testing::TestParamInfo<PixelCase>& i) { return std::string(i.param.name); });
+
+// Files in a folder, hidden ones (a writer's temporary file) included.
+QStringList files_in(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+class StreamFailure : public RenderTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void render_expecting_failure(const QString& src, const QString& out, const char* expected_text)
+    {
+        RenderRun run;
+        run.one_thread = GetParam();
+        try {
+            render_framed(data(), src, record(), 90, font_, 99, QStringLiteral("#000000"), 99, 0, out, 99, 99,
+                          QStringLiteral("默认"), 0, std::nullopt, run);
+            ADD_FAILURE() << "rendered " << qPrintable(src);
+        } catch (const EngineError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(expected_text))) << qPrintable(e.message());
+        }
+    }
+};
+
+TEST_P(StreamFailure, TruncatedSourceLeavesNoOutputAndNoTemporaryFile)
+{
+    const QString whole = photo(QStringLiteral("whole.jpg"), 900, 600);
+    QByteArray bytes = qm_fixture::read_file(whole);
+    bytes.truncate(bytes.size() * 2 / 3);
+    QDir().mkpath(path(QStringLiteral("cut")));
+    const QString src = qm_fixture::write_file(path(QStringLiteral("cut")), QStringLiteral("cut.jpg"), bytes);
+    QDir().mkpath(path(QStringLiteral("out")));
+    // An earlier output under the same name stays as it was.
+    const QString out = qm_fixture::write_file(path(QStringLiteral("out")), QStringLiteral("o.jpg"), "earlier");
+    render_expecting_failure(src, out, "corrupt or truncated");
+    EXPECT_EQ(files_in(path(QStringLiteral("out"))), QStringList{"o.jpg"});
+    EXPECT_EQ(qm_fixture::read_file(out), QByteArray("earlier"));
+}
+
+TEST_P(StreamFailure, FullDiskLeavesNoOutputAndNoTemporaryFile)
+{
+    const QString src = photo(QStringLiteral("a.jpg"), 900, 600);
+    QDir().mkpath(path(QStringLiteral("out")));
+    // A file size limit stands in for a full disk: writes past it fail.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 20000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    render_expecting_failure(src, path(QStringLiteral("out/o.jpg")), "cannot write");
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(files_in(path(QStringLiteral("out"))), QStringList{});
+}
+
+TEST_P(StreamFailure, UnwritableFolderLeavesNothing)
+{
+    const QString src = photo(QStringLiteral("a.jpg"), 300, 200);
+    // A folder that cannot exist: its parent is a file.
+    const QString blocker = qm_fixture::write_file(dir_.path(), QStringLiteral("blocker"), "x");
+    render_expecting_failure(src, blocker + QStringLiteral("/o.jpg"), "cannot write");
+    EXPECT_EQ(qm_fixture::read_file(blocker), QByteArray("x"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, StreamFailure, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "OneThread" : "TwoThreads"; });
+
+class OnePassPreview : public RenderTest {};
+
+// The thumbnail reduced from the streamed rows has the size the thumbnail
+// rule gives for the written preview, and looks like the one made from it.
+TEST_F(OnePassPreview, ThumbnailMatchesTheOneReadFromTheWrittenPreview)
+{
+    for (const QSize size : {QSize(1500, 1000), QSize(700, 1100), QSize(2100, 2400)}) {
+        const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("p.jpg"),
+                                                   qm_fixture::make_jpeg_with_exif(qm_fixture::test_pattern(size.width(), size.height()),
+                                                                                   qm_fixture::set_typical_tags));
+        RenderRun run;
+        run.thumbnail_png = path(QStringLiteral("one_pass.png"));
+        render_framed(data(), src, record(), 50, font_, 99, QStringLiteral("#000000"), 99, 0, path(QStringLiteral("preview.jpg")),
+                      99, 99, QStringLiteral("默认"), 0, QPointF(10, 10), run);
+        make_thumbnail(path(QStringLiteral("preview.jpg")), path(QStringLiteral("from_file.png")));
+        const QImage one(path(QStringLiteral("one_pass.png")));
+        const QImage ref(path(QStringLiteral("from_file.png")));
+        ASSERT_EQ(one.size(), ref.size()) << size.width() << "x" << size.height();
+        double diff = 0;
+        for (int y = 0; y < ref.height(); ++y)
+            for (int x = 0; x < ref.width(); ++x) {
+                const QRgb a = one.pixel(x, y), b = ref.pixel(x, y);
+                diff += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            }
+        EXPECT_LT(diff / (3.0 * ref.width() * ref.height()), 6.0) << size.width() << "x" << size.height();
+    }
+}
+
+} // namespace
