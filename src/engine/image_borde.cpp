@@ -355,6 +355,8 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     t.total = double(all.nsecsElapsed()) / 1e6;
     if (run.timings)
         *run.timings = t;
+    if (run.canvas_size)
+        *run.canvas_size = lay.canvas;
 }
 
 } // namespace Function

@@ -4,6 +4,7 @@
 #include "engine/photo_record.h"
 
 #include <QPointF>
+#include <QSize>
 #include <QString>
 
 #include <atomic>
@@ -46,6 +47,8 @@ struct RenderRun {
     QString thumbnail_png;
     // That thumbnail holds its shown size (thumbnail_shown_size) times this.
     qreal thumbnail_ratio = 1.0;
+    // When set, receives the size of the framed photo.
+    QSize* canvas_size = nullptr;
     // When set, the output is left complete under its temporary name and
     // handed over here; it appears only at the writer's commit().
     std::unique_ptr<JpegRowWriter>* uncommitted = nullptr;

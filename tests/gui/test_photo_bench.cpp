@@ -65,11 +65,12 @@ TEST_F(PhotoBench, SliderStepAgainstEnginePreview)
         QElapsedTimer t;
         t.start();
         namespace d = Function::render_default;
-        Function::image_borde(page->data_root, photo, record, Function::kPreviewQuality, fixed_font(),
-                              d::fontsize + i % 2, d::fontcolor, d::logo_size, d::middle, PhotoPage::kPreviewFile,
-                              d::bottom_blank, d::horizontal_blank, d::style, 0,
-                              QPointF(Function::kPreviewDpi, Function::kPreviewDpi));
-        Function::make_thumbnail(PhotoPage::kPreviewFile, PhotoPage::kPreviewThumbnailFile);
+        Function::RenderRun run;
+        run.thumbnail_png = PhotoPage::kPreviewThumbnailFile;
+        Function::render_framed(page->data_root, photo, record, Function::kPreviewQuality, fixed_font(),
+                                d::fontsize + i % 2, d::fontcolor, d::logo_size, d::middle,
+                                PhotoPage::kPreviewFile, d::bottom_blank, d::horizontal_blank, d::style, 0,
+                                QPointF(Function::kPreviewDpi, Function::kPreviewDpi), run);
         if (i > 0) // the first warms the caches
             engine_ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }

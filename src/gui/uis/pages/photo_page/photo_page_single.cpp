@@ -233,11 +233,18 @@ void PhotoPage::preview()
     const BatchSnapshot c = read_controls();
     QSize shown;
     try {
-        Function::image_borde(data_root, file, exif_dict, Function::kPreviewQuality, c.font,
-                              c.fontsize, c.fontcolor, c.logo_size, c.middle, kPreviewFile,
-                              c.bottom_blank, c.horizontal_blank, c.style, rotatecount,
-                              QPointF(Function::kPreviewDpi, Function::kPreviewDpi));
-        shown = Function::make_thumbnail(kPreviewFile, kPreviewThumbnailFile, pixel_ratio());
+        // One pass: the thumbnail is reduced from the rows on their way to
+        // preview.jpg instead of reading the written file again.
+        Function::RenderRun run;
+        run.thumbnail_png = kPreviewThumbnailFile;
+        run.thumbnail_ratio = pixel_ratio();
+        QSize canvas;
+        run.canvas_size = &canvas;
+        Function::render_framed(data_root, file, exif_dict, Function::kPreviewQuality, c.font, c.fontsize,
+                                c.fontcolor, c.logo_size, c.middle, kPreviewFile, c.bottom_blank,
+                                c.horizontal_blank, c.style, rotatecount,
+                                QPointF(Function::kPreviewDpi, Function::kPreviewDpi), run);
+        shown = Function::thumbnail_shown_size(canvas);
     } catch (const std::exception& error) {
         // In batch mode there is no picture a preview could stand for.
         if (window->ui->load_pages->picturelayout->indexOf(file_progress) < 0)
