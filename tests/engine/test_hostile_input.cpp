@@ -159,10 +159,12 @@ TEST_F(LyingFrameHeader, EnoughBytesButNoRowsAllocatesNoCanvas)
 TEST_F(LyingFrameHeader, RenderBudgetRefusesWhatNeedsMoreAndASettingRaisesIt)
 {
     const QString src = photo(QStringLiteral("big.jpg"), 2000, 1500);
-    // About 15 MiB of canvas.
+    // Turned, the photo is held whole: about 9 MiB.
     write_settings(R"({"make_dict": {"TestMake": "Test"}, "render_memory_mb": 8})");
+    Options turned;
+    turned.rotate = 2;
     try {
-        render(src, record());
+        render(src, record(), turned);
         FAIL() << "rendered over the budget";
     } catch (const EngineError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("render_memory_mb"))) << e.what();
