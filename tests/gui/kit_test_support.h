@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "on_screen.h"
+
 namespace kit_test {
 
 // A square SVG filled with one opaque colour, so that every pixel of the
@@ -39,36 +41,16 @@ inline QString solid_svg(const QTemporaryDir& dir, const QString& name, int size
     return path;
 }
 
-// The colour at the centre of logical pixel (x, y); grab() renders at the
-// screen's device pixel ratio (1.25 with the tests' font DPI of 120).
+// The colour at the centre of logical pixel (x, y) of the widget's grab().
 inline QColor pixel(QWidget* widget, int x, int y)
 {
-    const QImage image = widget->grab().toImage();
-    const qreal ratio = image.devicePixelRatio();
-    return image.pixelColor(int((x + 0.5) * ratio), int((y + 0.5) * ratio));
+    return qm_test::pixel_at(widget->grab().toImage(), QPoint(x, y));
 }
 
-// True when some pixel of logical `rect` in the widget is within `tolerance` of
-// `color` on every channel (antialiased text has few exact pixels).
 inline bool has_pixel_near(QWidget* widget, const QRect& rect, const QColor& color,
                            int tolerance = 24)
 {
-    const QImage image = widget->grab().toImage();
-    const qreal ratio = image.devicePixelRatio();
-    const QRect physical(QPoint(int(rect.left() * ratio), int(rect.top() * ratio)),
-                         QPoint(int((rect.right() + 1) * ratio) - 1,
-                                int((rect.bottom() + 1) * ratio) - 1));
-    for (int y = physical.top(); y <= physical.bottom(); ++y)
-        for (int x = physical.left(); x <= physical.right(); ++x) {
-            if (!image.rect().contains(x, y))
-                continue;
-            const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - color.red()) <= tolerance
-                && std::abs(c.green() - color.green()) <= tolerance
-                && std::abs(c.blue() - color.blue()) <= tolerance)
-                return true;
-        }
-    return false;
+    return qm_test::has_pixel_near(widget->grab().toImage(), rect, color, tolerance);
 }
 
 // The main window stand-in: a top-level window whose central widget, at the

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include "on_screen.h"
+
 #include "gui/core/json_settings.h"
 #include "gui/core/json_themes.h"
 #include "gui/uis/windows/main_window/main_window.h"
@@ -72,13 +74,10 @@ inline std::string release(QWidget* widget)
     return testing::internal::GetCapturedStdout();
 }
 
-// The colour at a point in widget coordinates of a grab(); the grab is made
-// at the screen's device pixel ratio (1.25 with QT_FONT_DPI 120).
+// The colour at a point in widget coordinates of the widget's grab().
 inline QColor grabbed_pixel(QWidget* widget, QPoint point)
 {
-    const QImage image = widget->grab().toImage();
-    const qreal ratio = image.devicePixelRatio();
-    return image.pixelColor(int(point.x() * ratio), int(point.y() * ratio));
+    return qm_test::pixel_at(widget->grab().toImage(), point);
 }
 
 using JsonEdit = std::function<void(QJsonObject&)>;

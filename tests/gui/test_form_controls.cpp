@@ -6,46 +6,20 @@
 #include "gui/widgets/py_table_widget/py_table_widget.h"
 
 #include <QApplication>
-#include <QRegularExpression>
+#include <QAbstractItemView>
+#include <QHeaderView>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "on_screen.h"
 #include "qt_print.h"
 
 namespace {
-
-using Declarations = std::map<std::string, std::string>;
-
-// A style sheet split into its rules, in order, each a map of declarations.
-struct Sheet {
-    std::vector<std::string> selectors;
-    std::map<std::string, Declarations> rules;
-
-    explicit Sheet(QString css)
-    {
-        css.remove(QRegularExpression(R"(/\*.*?\*/)", QRegularExpression::DotMatchesEverythingOption));
-        for (const QString& block : css.split('}', Qt::SkipEmptyParts)) {
-            const qsizetype brace = block.indexOf('{');
-            if (brace < 0)
-                continue;
-            const std::string selector = block.left(brace).simplified().toStdString();
-            selectors.push_back(selector);
-            Declarations& decls = rules[selector];
-            for (const QString& decl : block.mid(brace + 1).split(';', Qt::SkipEmptyParts)) {
-                const qsizetype colon = decl.indexOf(':');
-                if (colon < 0)
-                    continue;
-                decls[decl.left(colon).trimmed().toStdString()] = decl.mid(colon + 1).simplified().toStdString();
-            }
-        }
-    }
-    const Declarations& at(const std::string& selector) const { return rules.at(selector); }
-};
 
 // Counts (and keeps off the console) the toolkit's warnings while alive.
 struct StyleWarnings {
@@ -64,7 +38,7 @@ struct StyleWarnings {
 
 } // namespace
 
-TEST(PyPushButton, ShowsItsColoursAtRestAndPressed)
+TEST(PyPushButton, ShowsItsColoursAtRestHoveredAndPressedInsideItsCorners)
 {
     const struct {
         const char* text;
@@ -74,21 +48,39 @@ TEST(PyPushButton, ShowsItsColoursAtRestAndPressed)
         const char* hover;
         const char* pressed;
     } cases[] = {
-        {"保存", 8, "#a4adbd", "#16181d", "#21252d", "#2a2f39"},
-        {"", 0, "#fff", "red", "rgb(1, 2, 3)", "#000000"},
+        {"保存", 8, "#f6f8fb", "#16181d", "#21252d", "#2a2f39"},
+        {"", 0, "#fff", "red", "#010203", "#000000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.radius);
-        PyPushButton button(QString::fromUtf8(c.text), c.radius, c.color, c.bg, c.hover, c.pressed);
-        button.resize(120, 40);
+        qm_test::ShownWindow shown(QSize(200, 100));
+        shown.window.setStyleSheet("background-color: #7f7f7f;");
+        auto* button = shown.place(
+            new PyPushButton(QString::fromUtf8(c.text), c.radius, c.color, c.bg, c.hover, c.pressed),
+            QRect(20, 20, 120, 40));
+        ASSERT_TRUE(shown.exposed);
         // Sampled on the top edge's middle, clear of the text and the corners.
-        auto body = [&button] { return button.grab().toImage().pixelColor(60, 3); };
+        auto body = [button] { return qm_test::seen_pixel(button, QPoint(60, 3)); };
         EXPECT_EQ(body(), QColor(c.bg));
-        button.setDown(true);
-        EXPECT_EQ(body(), QColor(c.pressed));
+        // A rounded button leaves its corner to the window behind it.
+        const QColor corner = qm_test::seen_pixel(button, QPoint(0, 0));
+        if (c.radius > 0)
+            EXPECT_EQ(corner, QColor("#7f7f7f"));
+        else
+            EXPECT_EQ(corner, QColor(c.bg));
+        if (*c.text != 0) {
+            EXPECT_TRUE(qm_test::has_pixel_near(qm_test::seen(button), QRect(30, 10, 60, 20),
+                                                QColor(c.color)));
+        }
 
-        EXPECT_EQ(button.text(), QString::fromUtf8(c.text));
-        EXPECT_EQ(button.cursor().shape(), Qt::PointingHandCursor);
+        qm_test::hover(button, QPoint(60, 20));
+        EXPECT_EQ(body(), QColor(c.hover));
+        qm_test::unhover(button);
+        EXPECT_EQ(body(), QColor(c.bg));
+
+        button->setDown(true);
+        EXPECT_EQ(body(), QColor(c.pressed));
+        EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
     }
 }
 
@@ -165,127 +157,206 @@ TEST(PyLineEdit, BorderTakesTheAccentOnlyWhenFocused)
     }
 }
 
-TEST(PySlider, ServesBothOrientations)
-{
-    PySlider defaults;
-    EXPECT_EQ(defaults.orientation(), Qt::Vertical);
-    const Sheet d(defaults.styleSheet());
-    EXPECT_EQ(d.selectors, (std::vector<std::string>{
-        "QSlider", "QSlider::groove:horizontal", "QSlider::groove:horizontal:hover",
-        "QSlider::handle:horizontal", "QSlider::handle:horizontal:hover",
-        "QSlider::handle:horizontal:pressed", "QSlider::groove:vertical",
-        "QSlider::groove:vertical:hover", "QSlider::handle:vertical",
-        "QSlider::handle:vertical:hover", "QSlider::handle:vertical:pressed"}));
-    EXPECT_EQ(d.at("QSlider"), (Declarations{{"margin", "0px"}}));
-    EXPECT_EQ(d.at("QSlider::groove:vertical"), (Declarations{{"border-radius", "10px"},
-                                                              {"width", "20px"},
-                                                              {"margin", "0px"},
-                                                              {"background-color", "#1b1e23"}}));
-    EXPECT_EQ(d.at("QSlider::groove:horizontal").at("height"), "20px");
-    EXPECT_EQ(d.at("QSlider::groove:vertical:hover"), (Declarations{{"background-color", "#1e2229"}}));
-    EXPECT_EQ(d.at("QSlider::handle:vertical:pressed"), (Declarations{{"background-color", "#3f6fd1"}}));
+namespace {
 
-    // The pages' style: a handle standing out beyond a thin groove.
-    PySlider page(8, 10, 5, "#21252d", "#2a2f39", -3, 16, 8, "#e3a857", "#ebbb78", "#c98f3f");
-    const Sheet p(page.styleSheet());
-    for (const char* handle : {"QSlider::handle:horizontal", "QSlider::handle:vertical"}) {
-        SCOPED_TRACE(handle);
-        EXPECT_EQ(p.at(handle), (Declarations{{"border", "none"},
-                                              {"height", "16px"},
-                                              {"width", "16px"},
-                                              {"margin", "-3px"},
-                                              {"border-radius", "8px"},
-                                              {"background-color", "#e3a857"}}));
-        EXPECT_EQ(p.at(std::string(handle) + ":hover"), (Declarations{{"background-color", "#ebbb78"}}));
+// The logical pixels along the slider's middle line (a row when horizontal,
+// a column when vertical) that show `colour`, as [first, last]; {-1, -1} when none.
+std::pair<int, int> run_of(QSlider* slider, const QColor& colour)
+{
+    const QImage image = qm_test::seen(slider);
+    const bool across = slider->orientation() == Qt::Horizontal;
+    const int length = across ? slider->width() : slider->height();
+    const int middle = (across ? slider->height() : slider->width()) / 2;
+    std::pair<int, int> run{-1, -1};
+    for (int i = 0; i < length; ++i) {
+        const QPoint p = across ? QPoint(i, middle) : QPoint(middle, i);
+        if (qm_test::pixel_at(image, p) != colour)
+            continue;
+        if (run.first < 0)
+            run.first = i;
+        run.second = i;
     }
-    EXPECT_EQ(p.at("QSlider"), (Declarations{{"margin", "8px"}}));
-    EXPECT_EQ(p.at("QSlider::groove:horizontal"), (Declarations{{"border-radius", "5px"},
-                                                                {"height", "10px"},
-                                                                {"margin", "0px"},
-                                                                {"background-color", "#21252d"}}));
+    return run;
 }
 
-TEST(ComboBoxes, ShareOneTemplate)
+} // namespace
+
+TEST(PySlider, HandleShowsTheValueInBothOrientationsAndAnswersTheMouse)
+{
+    const QColor groove("#21252d"), groove_hover("#2a2f39"), handle("#e3a857"),
+        handle_hover("#ebbb78"), handle_pressed("#c98f3f");
+    for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+        SCOPED_TRACE(orientation == Qt::Horizontal ? "horizontal" : "vertical");
+        qm_test::ShownWindow shown(QSize(300, 300));
+        // The pages' style: a handle standing out beyond a thin groove.
+        auto* slider = new PySlider(8, 10, 5, groove.name(), groove_hover.name(), -3, 16, 8,
+                                    handle.name(), handle_hover.name(), handle_pressed.name());
+        slider->setOrientation(orientation);
+        slider->setRange(0, 100);
+        const bool across = orientation == Qt::Horizontal;
+        shown.place(slider, across ? QRect(10, 10, 200, 40) : QRect(10, 10, 40, 200));
+        ASSERT_TRUE(shown.exposed);
+
+        // At the minimum the handle stands at the start (left, or bottom when
+        // vertical), a handle wide, with the groove running on from it.
+        slider->setValue(0);
+        const auto at_min = run_of(slider, handle);
+        ASSERT_GE(at_min.first, 0);
+        EXPECT_NEAR(at_min.second - at_min.first + 1, 16, 3);
+        const auto groove_run = run_of(slider, groove);
+        ASSERT_GE(groove_run.first, 0);
+        if (across)
+            EXPECT_LT(at_min.second, groove_run.first + 4);
+        else
+            EXPECT_GT(at_min.first, groove_run.second - 4);
+
+        slider->setValue(100);
+        const auto at_max = run_of(slider, handle);
+        ASSERT_GE(at_max.first, 0);
+        if (across)
+            EXPECT_GT(at_max.first, 150);
+        else
+            EXPECT_LT(at_max.second, 50);
+
+        // Hovering the groove lights the groove; hovering the handle lights
+        // the handle; pressing it darkens the handle.
+        slider->setValue(0);
+        const int groove_middle = (groove_run.first + groove_run.second) / 2;
+        const int handle_middle = (at_min.first + at_min.second) / 2;
+        const int centre = (across ? slider->height() : slider->width()) / 2;
+        auto point = [&](int along) { return across ? QPoint(along, centre) : QPoint(centre, along); };
+        qm_test::hover(slider, point(groove_middle));
+        EXPECT_EQ(qm_test::seen_pixel(slider, point(groove_middle)), groove_hover);
+        qm_test::hover(slider, point(handle_middle));
+        EXPECT_EQ(qm_test::seen_pixel(slider, point(handle_middle)), handle_hover);
+        QTest::mousePress(slider, Qt::LeftButton, {}, point(handle_middle));
+        EXPECT_EQ(qm_test::seen_pixel(slider, point(handle_middle)), handle_pressed);
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, point(handle_middle));
+        qm_test::unhover(slider);
+        EXPECT_EQ(qm_test::seen_pixel(slider, point(handle_middle)), handle);
+        EXPECT_EQ(qm_test::seen_pixel(slider, point(groove_middle)), groove);
+    }
+}
+
+TEST(PySlider, DefaultsToAVerticalSliderWithADistinctHandle)
+{
+    qm_test::ShownWindow shown;
+    auto* slider = shown.place(new PySlider(), QRect(10, 10, 40, 200));
+    ASSERT_TRUE(shown.exposed);
+    EXPECT_EQ(slider->orientation(), Qt::Vertical);
+    slider->setValue(slider->minimum());
+    const QImage image = qm_test::seen(slider);
+    // Handle at the bottom, groove above it in another colour.
+    EXPECT_NE(qm_test::pixel_at(image, QPoint(20, 190)), qm_test::pixel_at(image, QPoint(20, 100)));
+    slider->setValue(slider->maximum());
+    EXPECT_EQ(qm_test::seen_pixel(slider, QPoint(20, 10)), qm_test::pixel_at(image, QPoint(20, 190)));
+}
+
+TEST(ComboBoxes, BothKindsShowTheChosenTextInTheirColoursAndTheListInItsOwn)
 {
     const struct {
+        const char* name;
         QString color, bg, icon_color, bg_color;
-    } cases[] = {{"#8a95aa", "#1b1e23", "#c3ccdf", "#2c313c"}, {"#a4adbd", "#16181d", "#bec6d4", "#262b34"}};
+        bool restyle;
+    } cases[] = {{"given", "#f6f8fb", "#1b1e23", "#e3a857", "#2c313c", false},
+                 {"restyled", "#a4adbd", "#16181d", "#bec6d4", "#5a6270", true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.color.toStdString());
-        Pycombobox combo(c.color, c.bg, c.icon_color, c.bg_color);
-        PyFontcombobox font_combo(c.color, c.bg, c.icon_color, c.bg_color);
-        EXPECT_EQ(combo.styleSheet(), font_combo.styleSheet());
-        const Sheet sheet(combo.styleSheet());
-        EXPECT_EQ(sheet.selectors, (std::vector<std::string>{
-            "QComboBox", "QComboBox QAbstractItemView", "QComboBox QAbstractScrollArea QScrollBar:vertical",
-            "QComboBox QAbstractScrollArea QScrollBar::handle:vertical", "QComboBox::drop-down"}));
-        EXPECT_EQ(sheet.at("QComboBox"), (Declarations{{"color", c.color.toStdString()},
-                                                       {"background", c.bg.toStdString()},
-                                                       {"font-size", "16px"},
-                                                       {"padding", "1px 15px 1px 3px"},
-                                                       {"border-radius", "5px 5px 5px 5px"}}));
-        EXPECT_EQ(sheet.at("QComboBox QAbstractItemView"),
-                  (Declarations{{"outline", "0px solid gray"},
-                                {"border", "2px solid blank"},
-                                {"color", c.icon_color.toStdString()},
-                                {"background-color", c.bg_color.toStdString()},
-                                {"selection-background-color", "#788191"}}));
-        EXPECT_EQ(sheet.at("QComboBox QAbstractScrollArea QScrollBar:vertical"),
-                  (Declarations{{"width", "10px"}, {"background-color", "#d0d2d4"}}));
-        EXPECT_EQ(sheet.at("QComboBox QAbstractScrollArea QScrollBar::handle:vertical"),
-                  (Declarations{{"border-radius", "5px"}, {"background", "rgb(160,160,160)"}}));
-        EXPECT_EQ(sheet.at("QComboBox::drop-down"), (Declarations{{"subcontrol-origin", "padding"},
-                                                                  {"subcontrol-position", "top right"},
-                                                                  {"width", "15px"}}));
+        for (const bool font_box : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (font_box ? " font" : " plain"));
+            qm_test::ShownWindow shown;
+            QComboBox* box = nullptr;
+            if (font_box) {
+                auto* f = c.restyle ? new PyFontcombobox()
+                                    : new PyFontcombobox(c.color, c.bg, c.icon_color, c.bg_color);
+                if (c.restyle)
+                    f->set_stylesheet(c.color, c.bg, c.icon_color, c.bg_color);
+                box = f;
+            } else {
+                auto* p = c.restyle ? new Pycombobox()
+                                    : new Pycombobox(c.color, c.bg, c.icon_color, c.bg_color);
+                if (c.restyle)
+                    p->set_stylesheet(c.color, c.bg, c.icon_color, c.bg_color);
+                p->addItems({"Canon EOS R5", "Nikon Z 8"});
+                box = p;
+            }
+            shown.place(box, QRect(10, 10, 300, 40));
+            ASSERT_TRUE(shown.exposed);
+            ASSERT_FALSE(box->currentText().isEmpty());
+            const QImage closed = qm_test::seen(box);
+            // The box's own background at its far left, its text beside.
+            EXPECT_EQ(qm_test::pixel_at(closed, QPoint(2, 20)), QColor(c.bg));
+            EXPECT_TRUE(qm_test::has_pixel_near(closed, QRect(4, 4, 200, 32), QColor(c.color)));
+            EXPECT_FALSE(qm_test::has_pixel_near(closed, QRect(4, 4, 200, 32), QColor(c.icon_color), 8));
+
+            // The open list: its own background and text colour.
+            box->showPopup();
+            QAbstractItemView* list = box->view();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+            QCoreApplication::processEvents();
+            const QImage open = list->grab().toImage();
+            EXPECT_TRUE(qm_test::has_pixel_near(open, list->rect(), QColor(c.bg_color), 0));
+            EXPECT_TRUE(qm_test::has_pixel_near(open, list->rect(), QColor(c.icon_color)));
+            box->hidePopup();
+        }
     }
-    Pycombobox defaults;
-    EXPECT_EQ(defaults.styleSheet(), Pycombobox("#8a95aa", "#1b1e23", "#c3ccdf", "#2c313c").styleSheet());
-    PyFontcombobox restyled;
-    restyled.set_stylesheet("#010101", "#020202", "#030303", "#040404");
-    EXPECT_EQ(Sheet(restyled.styleSheet()).at("QComboBox QAbstractItemView").at("background-color"), "#040404");
 }
 
-TEST(PyTableWidget, SelectionColourKeepsItsPlaceDespiteTheArgumentOrder)
+TEST(PyTableWidget, ShowsCellsHeadersAndTheSelectedRowInTheirColours)
 {
-    PyTableWidget table(6, "#c1c1c1", "#c2c2c2", "#c3c3c3", "#c4c4c4", "#c5c5c5", "#c6c6c6",
-                        "#c7c7c7", "#c8c8c8", "#c9c9c9", "#cacaca");
-    const Sheet s(table.styleSheet());
-    EXPECT_EQ(s.at("QTableWidget"), (Declarations{{"background-color", "#c2c2c2"},
-                                                  {"padding", "5px"},
-                                                  {"border-radius", "6px"},
-                                                  {"gridline-color", "#c7c7c7"},
-                                                  {"color", "#c1c1c1"}}));
-    EXPECT_EQ(s.at("QTableWidget::item:selected"), (Declarations{{"background-color", "#c3c3c3"}}));
-    EXPECT_EQ(s.at("QHeaderView::section:horizontal").at("background-color"), "#c4c4c4");
-    EXPECT_EQ(s.at("QHeaderView::section:vertical"), (Declarations{{"border", "none"},
-                                                                   {"background-color", "#c5c5c5"},
-                                                                   {"padding-left", "5px"},
-                                                                   {"padding-right", "5px"},
-                                                                   {"border-bottom", "1px solid #c6c6c6"},
-                                                                   {"margin-bottom", "1px"}}));
-    EXPECT_EQ(s.at("QTableWidget::item").at("border-bottom"), "1px solid #c6c6c6");
-    EXPECT_EQ(s.at("QTableWidget QTableCornerButton::section"),
-              (Declarations{{"border", "none"},
-                            {"background-color", "#c4c4c4"},
-                            {"padding", "3px"},
-                            {"border-top-left-radius", "6px"}}));
-    EXPECT_EQ(s.at("QScrollBar:vertical"), (Declarations{{"border", "none"},
-                                                         {"background", "#c8c8c8"},
-                                                         {"width", "8px"},
-                                                         {"margin", "21px 0 21px 0"},
-                                                         {"border-radius", "0px"}}));
-    EXPECT_EQ(s.at("QScrollBar::handle:horizontal"), (Declarations{{"background", "#cacaca"},
-                                                                   {"min-width", "25px"},
-                                                                   {"border-radius", "4px"}}));
-    EXPECT_EQ(s.at("QScrollBar::sub-line:vertical").at("background"), "#c9c9c9");
+    // set_stylesheet takes the selection colour after the two header colours,
+    // the constructor before them; either way each lands in its place.
+    const QColor text("#f6f8fb"), bg("#203040"), selected("#e3a857"), header_h("#405060"),
+        header_v("#506070");
+    const struct {
+        const char* name;
+        std::function<PyTableWidget*()> make;
+    } cases[] = {
+        {"constructed",
+         [&] {
+             return new PyTableWidget(6, text.name(), bg.name(), selected.name(), header_h.name(),
+                                      header_v.name(), "#c6c6c6", "#c7c7c7", "#c8c8c8",
+                                      "#c9c9c9", "#cacaca");
+         }},
+        {"restyled",
+         [&] {
+             auto* table = new PyTableWidget();
+             table->set_stylesheet(6, text.name(), bg.name(), header_h.name(), header_v.name(),
+                                   selected.name(), "#c6c6c6", "#c7c7c7", "#c8c8c8", "#c9c9c9",
+                                   "#cacaca");
+             return table;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qm_test::ShownWindow shown;
+        PyTableWidget* table = shown.place(c.make(), QRect(0, 0, 400, 300));
+        ASSERT_TRUE(shown.exposed);
+        table->setRowCount(3);
+        table->setColumnCount(2);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 2; ++column)
+                table->setItem(row, column, new QTableWidgetItem("f/2.8"));
+        table->selectRow(1);
 
-    // set_stylesheet itself takes selection_color after the two header colours.
-    table.set_stylesheet(6, "#c1c1c1", "#c2c2c2", "#d1d1d1", "#d2d2d2", "#d3d3d3", "#c6c6c6",
-                         "#c7c7c7", "#c8c8c8", "#c9c9c9", "#cacaca");
-    const Sheet r(table.styleSheet());
-    EXPECT_EQ(r.at("QHeaderView::section:horizontal").at("background-color"), "#d1d1d1");
-    EXPECT_EQ(r.at("QHeaderView::section:vertical").at("background-color"), "#d2d2d2");
-    EXPECT_EQ(r.at("QTableWidget::item:selected").at("background-color"), "#d3d3d3");
+        auto centre_of = [table](int row, int column) {
+            const QRect cell = table->visualRect(table->model()->index(row, column));
+            return table->viewport()->mapTo(table, QPoint(cell.left() + 3, cell.center().y()));
+        };
+        const QImage image = qm_test::seen(table);
+        EXPECT_EQ(qm_test::pixel_at(image, centre_of(0, 1)), bg);
+        EXPECT_EQ(qm_test::pixel_at(image, centre_of(1, 1)), selected);
+        EXPECT_EQ(qm_test::pixel_at(image, centre_of(2, 1)), bg);
+        const QRect first_cell = table->visualRect(table->model()->index(0, 0));
+        EXPECT_TRUE(qm_test::has_pixel_near(
+            image, first_cell.translated(table->viewport()->mapTo(table, QPoint(0, 0))), text));
+
+        QHeaderView* top = table->horizontalHeader();
+        QHeaderView* side = table->verticalHeader();
+        EXPECT_EQ(qm_test::pixel_at(image, top->mapTo(table, QPoint(top->sectionPosition(1) + 3, 3))),
+                  header_h);
+        EXPECT_EQ(qm_test::pixel_at(image, side->mapTo(table, QPoint(3, side->sectionPosition(2) + 3))),
+                  header_v);
+    }
 }
 
 TEST(FormControls, TheToolkitParsesEveryStyleSheetDefaultsIncluded)

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-static void PrintTo(const QColor& c, std::ostream* os) { *os << c.name(QColor::HexArgb).toStdString(); }
+#include "qt_print.h"
 
 namespace {
 

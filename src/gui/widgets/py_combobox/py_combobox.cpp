@@ -2,6 +2,8 @@
 
 #include "gui/core/style_template.h"
 
+#include <QStyledItemDelegate>
+
 namespace {
 // "blank" is not a colour the toolkit knows; the list border is left to it.
 const char* const kStyle = R"(
@@ -47,6 +49,9 @@ QString build_combobox_stylesheet(const QString& color, const QString& bg,
 Pycombobox::Pycombobox(const QString& color, const QString& bg, const QString& icon_color,
                        const QString& bg_color)
 {
+    // The combo box's own delegate paints list rows in the closed box's text
+    // colour; a styled one takes the list's colours from the style sheet.
+    setItemDelegate(new QStyledItemDelegate(this));
     set_stylesheet(color, bg, icon_color, bg_color);
 }
 
