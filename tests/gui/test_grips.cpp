@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "on_screen.h"
 #include "qt_print.h"
 
 namespace {
@@ -94,29 +95,30 @@ TEST(PyGrips, ConstructionGeometryAndFrames)
     EXPECT_EQ(w.grips.at("left")->frame()->minimumSize(), QSize(10, 0));
 }
 
-TEST(PyGrips, StyleSheetsVisibleOrTransparent)
+TEST(PyGrips, ColouredGripsShowTheirColourHiddenOnesTheWindow)
 {
-    const std::map<std::string, QString> visible = {
-        {"top_left", "background-color: #333; border: 2px solid #55FF00;"},
-        {"bottom_right", "background-color: #333; border: 2px solid #55FF00;"},
-        {"top", "background-color: rgb(85, 255, 255);"},
-        {"bottom", "background-color: rgb(85, 170, 0);"},
-        {"left", "background-color: rgb(255, 121, 198);"},
-        {"right", "background-color: rgb(255, 0, 127);"},
+    const std::map<std::string, QColor> visible = {
+        {"top_left", QColor("#333")},  {"bottom_right", QColor("#333")},
+        {"top", QColor(85, 255, 255)}, {"bottom", QColor(85, 170, 0)},
+        {"left", QColor(255, 121, 198)}, {"right", QColor(255, 0, 127)},
     };
     GripWindow coloured(false);
     GripWindow hidden(true);
-    for (const auto& [position, style] : visible) {
-        SCOPED_TRACE(position);
-        EXPECT_EQ(coloured.grips.at(position)->frame()->styleSheet(), style);
-        EXPECT_EQ(hidden.grips.at(position)->frame()->styleSheet(), "background: transparent");
-        EXPECT_EQ(hidden.grips.at(position)->frame()->cursor().shape(),
-                  coloured.grips.at(position)->frame()->cursor().shape());
-    }
-    // A visible grip really shows its colour.
+    coloured.window->setStyleSheet("background-color: #7f7f7f;");
+    hidden.window->setStyleSheet("background-color: #7f7f7f;");
     coloured.show();
-    const QImage image = coloured.grips.at("left")->grab().toImage();
-    EXPECT_EQ(image.pixelColor(5, 100), QColor(255, 121, 198));
+    hidden.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(coloured.window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(hidden.window.get()));
+    for (const auto& [position, colour] : visible) {
+        SCOPED_TRACE(position);
+        QFrame* shown = coloured.grips.at(position)->frame();
+        QFrame* clear = hidden.grips.at(position)->frame();
+        // The middle of the frame: clear of a corner grip's border.
+        EXPECT_EQ(qm_test::seen_pixel(shown, shown->rect().center()), colour);
+        EXPECT_EQ(qm_test::seen_pixel(clear, clear->rect().center()), QColor("#7f7f7f"));
+        EXPECT_EQ(clear->cursor().shape(), shown->cursor().shape());
+    }
 }
 
 TEST(PyGrips, PlacementRuleForAnyWindowSize)

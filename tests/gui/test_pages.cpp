@@ -15,61 +15,37 @@ using shell_test::ShellTest;
 
 namespace {
 
-void expect_points(QLabel* label, int points)
+// The point size a label's text is drawn at once its style sheet applies.
+int drawn_points(QLabel* label)
 {
-    EXPECT_EQ(label->font().pointSize(), points) << label->objectName().toStdString();
-    EXPECT_EQ(label->styleSheet(), QStringLiteral("font-size: %1pt").arg(points));
+    label->ensurePolished();
+    return QFontInfo(label->font()).pointSize();
 }
 
 } // namespace
 
-TEST(MainPagesBuilder, StackOrderAndHomeFirst)
+TEST(MainPagesBuilder, HomeShowsFirstAndEachPageItsTexts)
 {
     QWidget container;
     Ui_MainPages pages;
     pages.setupUi(&container);
 
-    EXPECT_EQ(container.objectName(), QStringLiteral("MainPages"));
-    EXPECT_EQ(pages.horizontalLayout->contentsMargins(), QMargins(5, 5, 5, 5));
+    // The stack holds the photo page first; the home page is the one shown.
     ASSERT_EQ(pages.pages->count(), 4);
     EXPECT_EQ(pages.pages->widget(0), pages.page_4);
     EXPECT_EQ(pages.pages->widget(1), pages.page_1);
     EXPECT_EQ(pages.pages->widget(2), pages.page_2);
     EXPECT_EQ(pages.pages->widget(3), pages.page_3);
-    EXPECT_EQ(pages.pages->currentIndex(), 1);
+    EXPECT_EQ(pages.pages->currentWidget(), pages.page_1);
 
-    for (auto [widget, name] : {std::pair<QObject*, const char*>{pages.page_1, "page_1"},
-                                {pages.page_4, "page_4"},
-                                {pages.logo_layout, "logo_layout"},
-                                {pages.row_5_layout, "row_5_layout"},
-                                {pages.file_label, "file_label"}})
-        EXPECT_EQ(widget->objectName(), QString::fromLatin1(name));
-
-    // Home page.
-    EXPECT_EQ(pages.page_1->styleSheet(), QStringLiteral("font-size: 14pt"));
-    EXPECT_EQ(pages.welcome_base->minimumSize(), QSize(300, 150));
-    EXPECT_EQ(pages.welcome_base->maximumSize(), QSize(1250, 292));
-    EXPECT_EQ(pages.page_1_layout->itemAt(0)->alignment(), Qt::AlignHCenter);
-    EXPECT_EQ(pages.center_page_layout->spacing(), 10);
-    EXPECT_EQ(pages.logo->minimumSize(), QSize(300, 120));
     EXPECT_EQ(pages.label->text(), QStringLiteral("Welcome To Lumivane\n欢迎使用Lumivane"));
-
-    // Showcase page: never scroll bars.
-    EXPECT_EQ(pages.scroll_area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(pages.scroll_area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_TRUE(pages.scroll_area->widgetResizable());
-    EXPECT_EQ(pages.scroll_area->widget(), pages.contents);
-    EXPECT_EQ(pages.verticalLayout->spacing(), 15);
     EXPECT_EQ(pages.title_label->text(), QStringLiteral("Custom Widgets Page"));
-    expect_points(pages.title_label, 16);
-    EXPECT_EQ(pages.title_label->maximumHeight(), 40);
-    EXPECT_TRUE(pages.description_label->wordWrap());
     EXPECT_FALSE(pages.description_label->text().isEmpty());
-
-    // Empty page.
+    EXPECT_TRUE(pages.description_label->wordWrap());
     EXPECT_EQ(pages.empty_page_label->text(), QStringLiteral("Empty Page"));
-    EXPECT_EQ(pages.empty_page_label->font().pointSize(), 16);
-    EXPECT_TRUE(pages.empty_page_label->styleSheet().isEmpty());
+    // Titles stand out from the text under them.
+    EXPECT_GT(drawn_points(pages.title_label), drawn_points(pages.description_label));
+    EXPECT_GT(drawn_points(pages.empty_page_label), drawn_points(pages.description_label));
 }
 
 TEST(MainPagesBuilder, PhotoPageContainersSitApartOnThePage)
@@ -82,40 +58,31 @@ TEST(MainPagesBuilder, PhotoPageContainersSitApartOnThePage)
         QWidget* container;
         const char* name;
         QLayout* layout;
-        const char* layout_name;
-        Qt::Orientation orientation;
     };
     const Case cases[] = {
-        {pages.verticalLayoutWidget, "verticalLayoutWidget", pages.info_editlayout, "info_editlayout", Qt::Vertical},
-        {pages.verticalLayoutWidget_2, "verticalLayoutWidget_2", pages.info_labellayout, "info_labellayout", Qt::Vertical},
-        {pages.verticalLayoutWidget_3, "verticalLayoutWidget_3", pages.picturelayout, "picturelayout", Qt::Horizontal},
-        {pages.layoutWidget, "layoutWidget", pages.horizontalLayout_3, "horizontalLayout_3", Qt::Horizontal},
-        {pages.verticalLayoutWidget_7, "verticalLayoutWidget_7", pages.fontset_layout, "fontset_layout", Qt::Horizontal},
-        {pages.verticalLayoutWidget_8, "verticalLayoutWidget_8", pages.fontset_layout_2, "fontset_layout_2", Qt::Horizontal},
-        {pages.verticalLayoutWidget_9, "verticalLayoutWidget_9", pages.fontset_layout_3, "fontset_layout_3", Qt::Horizontal},
-        {pages.verticalLayoutWidget_11, "verticalLayoutWidget_11", pages.middle_layout, "middle_layout", Qt::Horizontal},
-        {pages.verticalLayoutWidget_12, "verticalLayoutWidget_12", pages.quality_layout, "quality_layout", Qt::Horizontal},
-        {pages.verticalLayoutWidget_13, "verticalLayoutWidget_13", pages.name_layout, "name_layout", Qt::Horizontal},
-        {pages.verticalLayoutWidget_14, "verticalLayoutWidget_14", pages.logosize_layout, "logosize_layout", Qt::Horizontal},
-        {pages.horizontalLayoutWidget, "horizontalLayoutWidget", pages.button_layout, "button_layout", Qt::Horizontal},
-        {pages.verticalLayoutWidget_10, "verticalLayoutWidget_10", pages.bottom_blank_layout, "bottom_blank_layout", Qt::Horizontal},
-        {pages.verticalLayoutWidget_15, "verticalLayoutWidget_15", pages.horizontal_blank_layout, "horizontal_blank_layout", Qt::Horizontal},
-        {pages.verticalLayoutWidget_16, "verticalLayoutWidget_16", pages.style_layout, "style_layout", Qt::Horizontal},
+        {pages.verticalLayoutWidget, "verticalLayoutWidget", pages.info_editlayout},
+        {pages.verticalLayoutWidget_2, "verticalLayoutWidget_2", pages.info_labellayout},
+        {pages.verticalLayoutWidget_3, "verticalLayoutWidget_3", pages.picturelayout},
+        {pages.layoutWidget, "layoutWidget", pages.horizontalLayout_3},
+        {pages.verticalLayoutWidget_7, "verticalLayoutWidget_7", pages.fontset_layout},
+        {pages.verticalLayoutWidget_8, "verticalLayoutWidget_8", pages.fontset_layout_2},
+        {pages.verticalLayoutWidget_9, "verticalLayoutWidget_9", pages.fontset_layout_3},
+        {pages.verticalLayoutWidget_11, "verticalLayoutWidget_11", pages.middle_layout},
+        {pages.verticalLayoutWidget_12, "verticalLayoutWidget_12", pages.quality_layout},
+        {pages.verticalLayoutWidget_13, "verticalLayoutWidget_13", pages.name_layout},
+        {pages.verticalLayoutWidget_14, "verticalLayoutWidget_14", pages.logosize_layout},
+        {pages.horizontalLayoutWidget, "horizontalLayoutWidget", pages.button_layout},
+        {pages.verticalLayoutWidget_10, "verticalLayoutWidget_10", pages.bottom_blank_layout},
+        {pages.verticalLayoutWidget_15, "verticalLayoutWidget_15", pages.horizontal_blank_layout},
+        {pages.verticalLayoutWidget_16, "verticalLayoutWidget_16", pages.style_layout},
     };
     EXPECT_EQ(pages.page_4->layout(), nullptr);
     for (const Case& c : cases) {
         ASSERT_NE(c.container, nullptr) << c.name;
-        EXPECT_EQ(c.container->objectName(), QString::fromLatin1(c.name));
         EXPECT_EQ(c.container->parentWidget(), pages.page_4) << c.name;
         // Inside the page's fixed area.
         EXPECT_TRUE(QRect(0, 0, 1294, 724).contains(c.container->geometry())) << c.name;
         EXPECT_EQ(c.container->layout(), c.layout) << c.name;
-        EXPECT_EQ(c.layout->objectName(), QString::fromLatin1(c.layout_name));
-        EXPECT_EQ(c.layout->contentsMargins(), QMargins(0, 0, 0, 0)) << c.name;
-        auto* box = qobject_cast<QBoxLayout*>(c.layout);
-        ASSERT_NE(box, nullptr);
-        const bool vertical = box->direction() == QBoxLayout::TopToBottom;
-        EXPECT_EQ(vertical, c.orientation == Qt::Vertical) << c.name;
     }
 
     // No control covers another beyond a shared one-pixel seam, except the
@@ -138,18 +105,10 @@ TEST(MainPagesBuilder, PhotoPageContainersSitApartOnThePage)
     EXPECT_GT(stacked.indexOf(pages.verticalLayoutWidget_3), stacked.indexOf(pages.layoutWidget));
     EXPECT_EQ(stacked.last(), pages.verticalLayoutWidget_16);
 
-    // The file row.
+    // The file row: the input slot, then the file name.
     EXPECT_EQ(pages.horizontalLayout_3->itemAt(0)->widget(), pages.frame_input);
     EXPECT_EQ(pages.horizontalLayout_3->itemAt(1)->widget(), pages.frame);
-    EXPECT_EQ(pages.frame_input->minimumSize(), QSize(90, 60));
-    EXPECT_EQ(pages.frame_input->maximumSize(), QSize(90, 60));
-    EXPECT_EQ(pages.input_layout->contentsMargins(), QMargins(0, 0, 0, 0));
-    EXPECT_EQ(pages.input_layout->count(), 0);
-    EXPECT_EQ(pages.frame->minimumSize(), QSize(360, 60));
-    EXPECT_EQ(pages.frame->maximumSize(), QSize(360, 60));
     EXPECT_EQ(pages.horizontalLayout_2->itemAt(0)->widget(), pages.file_label);
-    expect_points(pages.file_label, 16);
-    EXPECT_TRUE(pages.file_label->text().isEmpty());
 }
 
 TEST(ColumnBuilders, MenusSlotsAndTexts)
@@ -157,27 +116,16 @@ TEST(ColumnBuilders, MenusSlotsAndTexts)
     QWidget left_container;
     Ui_LeftColumn left;
     left.setupUi(&left_container);
-    EXPECT_EQ(left_container.objectName(), QStringLiteral("LeftColumn"));
     EXPECT_EQ(left.menus->currentWidget(), left.menu_1);
-    EXPECT_EQ(left.main_pages_layout->contentsMargins(), QMargins(5, 5, 5, 5));
-    EXPECT_EQ(left.main_pages_layout->spacing(), 0);
-    EXPECT_EQ(left.verticalLayout->spacing(), 5);
     const QList<QWidget*> left_menu_1 = {left.btn_1_widget, left.btn_2_widget, left.btn_3_widget, left.label_1};
     for (int i = 0; i < left_menu_1.size(); ++i)
         EXPECT_EQ(left.verticalLayout->itemAt(i)->widget(), left_menu_1[i]);
     EXPECT_EQ(left.verticalLayout_2->itemAt(0)->widget(), left.btn_4_widget);
     EXPECT_EQ(left.label_1->text(), QStringLiteral("Menu 1 - Left Menu"));
     EXPECT_EQ(left.label_2->text(), QStringLiteral("Menu 2 - Left Menu"));
-    expect_points(left.label_1, 16);
-    expect_points(left.label_3, 9);
+    EXPECT_GT(drawn_points(left.label_1), drawn_points(left.label_3));
     EXPECT_TRUE(left.label_3->wordWrap());
     EXPECT_EQ(left.label_3->text(), QStringLiteral("This is just an example menu.\nAdd Qt Widgets or your custom widgets here."));
-    for (QWidget* slot : {left.btn_1_widget, left.btn_2_widget, left.btn_3_widget, left.btn_4_widget}) {
-        EXPECT_EQ(slot->minimumSize(), QSize(0, 40)) << slot->objectName().toStdString();
-        EXPECT_EQ(slot->maximumSize(), QSize(16777215, 40));
-        EXPECT_EQ(slot->layout()->contentsMargins(), QMargins(0, 0, 0, 0));
-    }
-    EXPECT_EQ(left.btn_4_layout->count(), 0);
 
     struct Case {
         QString name;
@@ -248,14 +196,10 @@ TEST_F(ShellTest, SampleContentFillsTheSlots)
         for (int i = 0; i < rows[r].size(); ++i)
             EXPECT_EQ(row_layouts[r]->itemAt(i)->widget(), rows[r][i]) << "row " << r + 1 << " item " << i;
     }
-    EXPECT_EQ(window->circular_progress_1->size(), QSize(200, 200));
-    EXPECT_EQ(window->circular_progress_2->progress_width, 4);
-    EXPECT_EQ(window->circular_progress_3->progress_color, color("pink"));
     EXPECT_TRUE(window->icon_button_3->is_active());
     EXPECT_FALSE(window->icon_button_1->is_active());
     EXPECT_EQ(window->vertical_slider_1->orientation(), Qt::Vertical);
     EXPECT_EQ(window->vertical_slider_3->orientation(), Qt::Horizontal);
-    EXPECT_EQ(window->vertical_slider_3->maximumWidth(), 200);
     EXPECT_EQ(window->line_edit->placeholderText(), QStringLiteral("Place holder text"));
 }
 

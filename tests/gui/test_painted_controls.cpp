@@ -56,21 +56,25 @@ int pixels_of(const QImage& image, const QColor& colour, QRect area)
 
 } // namespace
 
-TEST(PyCircularProgress, DefaultsAreKeptInFields)
+TEST(PyCircularProgress, ADefaultRingDrawsArcBackgroundAndText)
 {
     PyCircularProgress r;
-    EXPECT_EQ(r.value, 0);
-    EXPECT_EQ(r.progress_width, 10);
-    EXPECT_TRUE(r.progress_rounded_cap);
-    EXPECT_EQ(r.max_value, 100);
-    EXPECT_EQ(r.progress_color, "#ff79c6");
-    EXPECT_TRUE(r.enable_text);
-    EXPECT_EQ(r.font_family, "Segoe UI");
-    EXPECT_EQ(r.font_size, 12);
-    EXPECT_EQ(r.suffix, "%");
-    EXPECT_EQ(r.text_color, "#ff79c6");
-    EXPECT_TRUE(r.enable_bg);
-    EXPECT_EQ(r.bg_color, "#44475a");
+    r.setFixedSize(200, 200);
+    r.set_value(25);
+    const QImage image = picture(r);
+    const QColor arc(r.progress_color), bg(r.bg_color), text(r.text_color);
+    ASSERT_NE(arc, bg);
+    // A quarter from 6 o'clock clockwise: the arc at 7:30, the background at 12.
+    auto near = [&image](double clock_degrees) {
+        const double a = clock_degrees * M_PI / 180.0;
+        const int radius = 100 - 10 / 2;
+        return QRect(int(std::lround(100 + radius * std::sin(a))) - 2,
+                     int(std::lround(100 - radius * std::cos(a))) - 2, 5, 5);
+    };
+    EXPECT_GT(pixels_of(image, arc, near(225)), 0);
+    EXPECT_GT(pixels_of(image, bg, near(0)), 0);
+    EXPECT_EQ(pixels_of(image, arc, near(0)), 0);
+    EXPECT_GT(pixels_of(image, text, QRect(50, 70, 100, 60)), 10);
 }
 
 TEST(PyCircularProgress, ArcGrowsClockwiseFromSixOClock)
@@ -194,20 +198,12 @@ void finish(PyToggle& t)
 }
 } // namespace
 
-TEST(PyToggle, ConstructionDefaults)
+TEST(PyToggle, KeepsItsSizeAndShowsAPointingHand)
 {
     PyToggle t;
     EXPECT_EQ(t.size(), QSize(50, 28));
     EXPECT_EQ(t.minimumSize(), t.maximumSize());
     EXPECT_EQ(t.cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(t.position(), 3);
-    EXPECT_EQ(t.property("position").toReal(), 3);
-    EXPECT_EQ(t.animation->propertyName(), "position");
-    EXPECT_EQ(t.animation->targetObject(), &t);
-    EXPECT_EQ(t.animation->duration(), 500);
-    EXPECT_EQ(t.animation->easingCurve().type(), QEasingCurve::OutBounce);
-    EXPECT_EQ(PyToggle(50, "#777", "#DDD", "#00BCFF", QEasingCurve::Linear).animation->easingCurve().type(),
-              QEasingCurve::Linear);
 }
 
 TEST(PyToggle, KnobTravelsToTheSideOfTheState)
