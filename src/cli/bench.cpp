@@ -5,6 +5,7 @@
 #include "engine/engine_error.h"
 #include "engine/exif_record.h"
 #include "engine/jpeg_codec.h"
+#include "engine/photo_source.h"
 #include "engine/render_defaults.h"
 #include "engine/thumbnail.h"
 
@@ -75,8 +76,7 @@ double floor_run(const QString& source, const QString& out, int quality, double 
     QElapsedTimer ft;
     ft.start();
     const double c = cpu_ms();
-    JpegReader reader(source);
-    const QImage pixels = reader.decode();
+    const QImage pixels = PhotoSource(source).decode();
     JpegWriteOptions o;
     o.quality = quality;
     o.dpi_x = o.dpi_y = dpi;

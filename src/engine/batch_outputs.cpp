@@ -43,7 +43,7 @@ BatchOutputs plan_batch_outputs(const QString& folder, const QString& name_part,
     BatchOutputs plan;
     QSet<QString> taken;
     for (const QString& source : sources) {
-        const QString name = name_part + file_name_of(source);
+        const QString name = name_part + Function::jpeg_file_name(file_name_of(source));
         QString unique = name;
         for (int n = 2; taken.contains(unique); ++n)
             unique = numbered(name, n);

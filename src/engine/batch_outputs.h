@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // Where a batch writes each photo: the folder, "/", the name part and the
-// source's file name. Two sources with the same file name get distinct
+// source's file name (a HEIF source's with ".jpg" in place of its
+// extension). Two sources with the same file name get distinct
 // outputs (" (2)", " (3)"... before the extension, later ones numbered), and
 // an output that would be one of the sources themselves is reported, so the
 // batch can refuse to start rather than overwrite a photo it reads.

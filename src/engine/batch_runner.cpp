@@ -7,6 +7,7 @@
 #include "engine/jpeg_codec.h"
 #include "engine/jpeg_row_writer.h"
 #include "engine/photo_rows.h"
+#include "engine/photo_source.h"
 #include "engine/pixel_turn.h"
 
 #include <QFile>
@@ -53,16 +54,16 @@ qint64 default_memory_budget()
 
 qint64 estimate_render_bytes(const QString& source)
 {
-    JpegReader reader(source);
-    const PixelTurn turn = PixelTurn::from_orientation(ExifBlock(reader.exif(), source).orientation());
+    const PhotoSource reader(source);
+    const PixelTurn turn = reader.upright_turn(ExifBlock(reader.exif(), source).orientation());
     const QSize src = reader.size();
     const QSize upright = turn.apply(src);
     const qint64 canvas_w = qint64(upright.width()) * 103 / 100 + 1;
     // Rows in flight and the strip's band, a generous share of the height.
     const qint64 rows = 6 * 32 + qint64(upright.height()) / 4;
     qint64 bytes = canvas_w * 4 * rows + QFileInfo(source).size();
-    if (!streams_by_rows(turn))
-        bytes += qint64(src.width()) * src.height() * 3;
+    if (!reader.streams(turn))
+        bytes += qint64(src.width()) * src.height() * 3 + (reader.is_heif() ? reader.decoder_bytes() : 0);
     return bytes;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/engine_error.h"
 #include "engine/exif_segment.h"
 #include "engine/exiv2_support.h"
+#include "engine/heif_reader.h"
 #include "engine/number_text.h"
 
 #include <QBuffer>
@@ -194,11 +195,11 @@ ParsedNumber parse_or_fail(const QString& file_path, const char* tag, const QStr
 }
 
 // The tags of an opened source; `what` names it in messages. Only the
-// EXIF segment is read: the file's other metadata (XMP, IPTC, comments) may
-// be any size and is not needed here.
+// EXIF segment (a HEIF's Exif item) is read: the file's other metadata
+// (XMP, IPTC, comments) and its pixels may be any size and are not needed.
 QHash<QString, QString> tags_of(QIODevice& in, const QString& what)
 {
-    const QByteArray tiff = read_exif_segment(in, what);
+    const QByteArray tiff = looks_like_heif(in.peek(512)) ? HeifReader(in, what).exif() : read_exif_segment(in, what);
     Exiv2::ExifData exif;
     if (!tiff.isEmpty()
         && Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(tiff.constData()),

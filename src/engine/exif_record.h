@@ -8,11 +8,11 @@
 
 namespace Function {
 
-// Reads the photo information record of the JPEG file at
+// Reads the photo information record of the JPEG or HEIF file at
 // `file_path`. Throws EngineError, whose text starts with the path and
 // gives the reason, when:
-//  - the file cannot be opened or read, is not a JPEG file (the type is
-//    detected from the bytes, not from the name), or Exiv2 fails on it;
+//  - the file cannot be opened or read, is not a JPEG or HEIF file (the type
+//    is detected from the bytes, not from the name), or Exiv2 fails on it;
 //  - there is no ExposureTime tag in the Exif directory (this includes
 //    every file without EXIF data);
 //  - the exposure time, aperture or compensation text is neither an

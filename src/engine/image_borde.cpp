@@ -12,6 +12,7 @@
 #include "engine/make_dict.h"
 #include "engine/memory_budget.h"
 #include "engine/output_path.h"
+#include "engine/photo_source.h"
 #include "engine/photo_rows.h"
 #include "engine/pixel_turn.h"
 #include "engine/py_math.h"
@@ -151,11 +152,11 @@ Fonts load_fonts(const DataRoot& data, const QString& font_file, const QString& 
 // full-size exists before the data has given its first rows. A streamed
 // render holds rows in flight and the strip's band; a turned one the whole
 // photo at three bytes a pixel, decoded when its rows are first asked for.
-void start_within_budget(const DataRoot& data, JpegReader& source, PixelTurn turn, const BorderLayout& lay,
+void start_within_budget(const DataRoot& data, PhotoSource& source, PixelTurn turn, const BorderLayout& lay,
                          QSize photo_size, const QString& file_path)
 {
     const int64_t budget = read_memory_budget(data.settings());
-    const bool streamed = streams_by_rows(turn);
+    const bool streamed = source.streams(turn);
     source.set_memory_budget(budget);
     check_memory_budget(file_path, int64_t(lay.canvas.width()) * (lay.canvas.height() - photo_size.height() + 256) * 4
                             + source.decoder_bytes()
@@ -200,7 +201,7 @@ void add_split_lines(Decorations& marks, const Lines& l, const Fonts& f, const B
 // The source's EXIF block (marked, and upright when the pixels were
 // turned) and colour profile go with the framed photo.
 JpegWriteOptions output_options(ExifBlock& exif, bool turned_upright, bool strip_gps, QSize canvas,
-                                const JpegReader& source, int quality, std::optional<QPointF> dpi)
+                                const PhotoSource& source, int quality, std::optional<QPointF> dpi)
 {
     exif.mark_artist();
     if (turned_upright)
@@ -295,10 +296,10 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     const BorderStyle st = parse_style(style);
     check_output_path(file_path, outputname);
 
-    JpegReader source(file_path);
+    PhotoSource source(file_path);
     ExifBlock exif(source.exif(), file_path);
     const int orientation = exif.orientation();
-    const PixelTurn turn = PixelTurn::from_orientation(orientation).then_rotate(rotatecount);
+    const PixelTurn turn = source.upright_turn(orientation).then_rotate(rotatecount);
     const QSize photo_size = turn.apply(source.size());
 
     const ShotDate date = ShotDate::parse(exif_dict.value(key::datetime));
@@ -325,10 +326,9 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     t.compose = lap(stage);
 
     const JpegWriteOptions out = output_options(exif, orientation != 1, strip_gps, lay.canvas, source, quality, dpi);
-    // A photo that needs no quarter turn streams as it decodes; a turned
-    // one is decoded whole once and handed out turned, row by row.
-    const std::unique_ptr<PhotoRows> rows =
-        streams_by_rows(turn) ? streamed_rows(source, turn) : turned_rows(source, turn);
+    // A JPEG that needs no quarter turn streams as it decodes; a turned one,
+    // or a HEIF, is decoded whole once and handed out turned, row by row.
+    const std::unique_ptr<PhotoRows> rows = source.rows(turn);
     auto writer = std::make_unique<JpegRowWriter>(outputname, lay.canvas, out);
     WriterSink sink(*writer, run.cancel);
     std::optional<RowThumbnail> thumb;

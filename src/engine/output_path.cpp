@@ -21,6 +21,17 @@ bool same_file(const QString& a, const QString& b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+QString jpeg_file_name(const QString& source_name)
+{
+    const qsizetype dot = source_name.lastIndexOf(u'.');
+    if (dot <= 0)
+        return source_name;
+    const QString ext = source_name.mid(dot + 1).toLower();
+    if (ext == QStringLiteral("heic") || ext == QStringLiteral("heif"))
+        return source_name.left(dot) + QStringLiteral(".jpg");
+    return source_name;
+}
+
 void check_output_path(const QString& source, const QString& output)
 {
     const QString suffix = QFileInfo(output).suffix().toLower();

@@ -10,6 +10,11 @@ namespace Function {
 // included): a render must never overwrite the photo it reads.
 void check_output_path(const QString& source, const QString& output);
 
+// The output's file name for a source's file name: a HEIF name
+// ("IMG_1.HEIC", "a.heif") takes ".jpg" in place of its extension, since
+// the output is always a JPEG; any other name is kept as it is.
+QString jpeg_file_name(const QString& source_name);
+
 // Whether two paths name the same existing file.
 bool same_file(const QString& a, const QString& b);
 

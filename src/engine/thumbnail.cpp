@@ -2,10 +2,13 @@
 
 #include "engine/engine_error.h"
 #include "engine/exif_block.h"
+#include "engine/heif_reader.h"
 #include "engine/image_buffer.h"
 #include "engine/jpeg_codec.h"
 #include "engine/output_path.h"
+#include "engine/photo_rows.h"
 #include "engine/pixel_turn.h"
+#include "engine/row_thumbnail.h"
 
 #include <QSaveFile>
 
@@ -114,10 +117,35 @@ QSize write_thumbnail(JpegReader& reader, const QString& png_path, qreal pixel_r
     return thumbnail_shown_size(upright);
 }
 
+// HEIF decoders have no reduced-size decode; the pixels, already upright,
+// are shrunk from libheif's own buffer band by band.
+QSize write_thumbnail(HeifReader& reader, const QString& png_path, qreal pixel_ratio)
+{
+    const QSize upright = reader.size();
+    RowThumbnail thumb(upright, thumbnail_pixels(upright, pixel_ratio));
+    const std::unique_ptr<PhotoRows> rows = turned_rows(reader.decode_shared(), PixelTurn{});
+    constexpr int kBand = 16;
+    std::vector<uchar> band(size_t(upright.width()) * 4 * kBand);
+    uchar* lines[kBand];
+    for (int i = 0; i < kBand; ++i)
+        lines[i] = band.data() + size_t(i) * size_t(upright.width()) * 4;
+    for (int y = 0; y < upright.height(); y += kBand) {
+        const int n = std::min(kBand, upright.height() - y);
+        rows->read(lines, n);
+        thumb.put(lines, n);
+    }
+    write_png(thumb.image(), png_path);
+    return thumbnail_shown_size(upright);
+}
+
 } // namespace
 
 QSize make_thumbnail(const QString& jpeg_path, const QString& png_path, qreal pixel_ratio)
 {
+    if (is_heif_file(jpeg_path)) {
+        HeifReader reader(jpeg_path);
+        return write_thumbnail(reader, png_path, pixel_ratio);
+    }
     JpegReader reader(jpeg_path);
     return write_thumbnail(reader, png_path, pixel_ratio);
 }
@@ -125,6 +153,10 @@ QSize make_thumbnail(const QString& jpeg_path, const QString& png_path, qreal pi
 QSize make_thumbnail(const QByteArray& jpeg, const QString& name, const QString& png_path,
                      qreal pixel_ratio)
 {
+    if (looks_like_heif(jpeg)) {
+        HeifReader reader(jpeg, name);
+        return write_thumbnail(reader, png_path, pixel_ratio);
+    }
     JpegReader reader(jpeg, name);
     return write_thumbnail(reader, png_path, pixel_ratio);
 }

@@ -297,6 +297,11 @@ TEST(BatchOutputs, NamesAndClashes)
           root + "/out/QuillMark-IMG_2.JPG", root + "/out/QuillMark-photo",
           root + "/out/QuillMark-photo (2)"},
          {}},
+        // The output is a JPEG: HEIF names take ".jpg", and may then meet a JPEG's name.
+        {"HEIF names", "/out", "QuillMark-", {"/a/IMG_1.HEIC", "/b/IMG_2.heif", "/c/IMG_1.jpg", "/d/x.heic.JPG"},
+         {"/out/QuillMark-IMG_1.jpg", "/out/QuillMark-IMG_2.jpg", "/out/QuillMark-IMG_1 (2).jpg",
+          "/out/QuillMark-x.heic.JPG"},
+         {}},
         {"own folder, custom names", root + "/a", "", {a2, a1}, {}, a2},
         {"own folder through a link", root + "/link_to_a", "", {b1, a2}, {}, a2},
         {"own folder, original names", root + "/a", "QuillMark-", {a1, a2},

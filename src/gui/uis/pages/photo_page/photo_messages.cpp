@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "engine/exif_record.h"
-#include "engine/jpeg_codec.h"
+#include "engine/photo_source.h"
 #include "engine/shot_date.h"
 #include "engine/text_font.h"
 
@@ -18,7 +18,7 @@ QString render_failure(const QString& photo, const QString& font,
     if (!source.isFile() || !source.isReadable())
         return QStringLiteral("照片无法打开，它可能已被移动或删除。");
     try {
-        Function::JpegReader header(photo);
+        const Function::PhotoSource header(photo);
     } catch (const std::exception&) {
         return unreadable_photo();
     }
@@ -49,7 +49,7 @@ QString unreadable_photo()
 
 QString refused_drop()
 {
-    return QStringLiteral("只能拖入 JPG 照片。");
+    return QStringLiteral("只能拖入 JPG 或 HEIF 照片。");
 }
 
 QString with_detail(const QString& sentence, const char* detail)

@@ -401,12 +401,14 @@ void PhotoPage::clear_widget(QLayout* layout)
 
 namespace {
 
-// What the photo dialog offers: JPEG files.
-bool is_jpeg_file(const QString& path)
+// What the photo dialog offers: JPEG and HEIF files.
+bool is_photo_file(const QString& path)
 {
     const QFileInfo info(path);
     const QString suffix = info.suffix().toLower();
-    return info.isFile() && (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"));
+    return info.isFile()
+        && (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix == QLatin1String("heic")
+            || suffix == QLatin1String("heif"));
 }
 
 } // namespace
@@ -444,7 +446,7 @@ bool PhotoPage::eventFilter(QObject* watched, QEvent* event)
 
 void PhotoPage::drop_files(const QStringList& paths)
 {
-    if (paths.isEmpty() || !std::all_of(paths.begin(), paths.end(), is_jpeg_file)) {
+    if (paths.isEmpty() || !std::all_of(paths.begin(), paths.end(), is_photo_file)) {
         const QString note = photo_messages::refused_drop();
         notice_label->setText(note);
         notice_label->setToolTip(QString());

@@ -22,11 +22,16 @@
 
 #include <QGraphicsOpacityEffect>
 
+namespace {
+// The first filter is the original one; phones' HEIF photos come second.
+const QString kPhotoFilters = QStringLiteral("含有Exif信息的JPG文件 (*.JPG);;HEIF照片 (*.heic *.heif *.HEIC *.HEIF)");
+} // namespace
+
 void PhotoPage::page_choose_btn()
 {
     guarded([this] {
         directory = dialogs->open_files(nullptr, QStringLiteral("选取文件"), config.path(),
-                                        QStringLiteral("含有Exif信息的JPG文件 (*.JPG)"));
+                                        kPhotoFilters);
         page_show();
     });
 }

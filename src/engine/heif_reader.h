@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QImage>
+#include <QIODevice>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace Function {
+
+// True when `head` (the first bytes of a file, 512 are plenty) opens with
+// an ISO base media "ftyp" box of a HEIF still-image or sequence brand.
+// Phones name such files .heic, .heif or even .jpg, so the content decides.
+bool looks_like_heif(QByteArrayView head);
+// The same test on a file's first bytes; false when it cannot be read.
+bool is_heif_file(const QString& path);
+
+// Reads the primary image of a HEIF file (HEVC or AV1 coded) with libheif.
+// The container and the metadata are read at construction, through the
+// boxes only: the coded pixels are not read then, so the size is known
+// before any of them is decoded. Pixels come on request,
+// with the container's rotation, mirror and crop applied, so the decoded
+// image is already upright and the EXIF orientation entry must not turn it
+// again. Every failure, a damaged file or a primary image that is not a
+// still photo included, throws an EngineError naming the file.
+class HeifReader {
+public:
+    explicit HeifReader(const QString& path);
+    // A HEIF file already in memory; `name` stands for the file in
+    // messages. The bytes must outlive the reader.
+    HeifReader(const QByteArray& bytes, const QString& name);
+    // A HEIF file read from an open, seekable device, which must outlive
+    // the reader.
+    HeifReader(QIODevice& in, const QString& name);
+    ~HeifReader();
+    HeifReader(const HeifReader&) = delete;
+    HeifReader& operator=(const HeifReader&) = delete;
+
+    // The file's path, or the name given with the bytes.
+    const QString& path() const { return path_; }
+    // Pixel size of the decoded (upright) image.
+    QSize size() const { return size_; }
+    // The TIFF data of the primary image's Exif item (from the "II"/"MM"
+    // header on), empty when there is none or it is unusable.
+    const QByteArray& exif() const { return exif_; }
+    // The ICC profile of the primary image, empty when it has none.
+    const QByteArray& icc() const { return icc_; }
+
+    // The ceiling on what decoding may allocate (kDefaultMemoryBudget
+    // unless set); the decodes refuse a file that needs more.
+    void set_memory_budget(int64_t bytes);
+    // What libheif holds while it decodes, before the pixels it hands out:
+    // the coded planes.
+    int64_t decoder_bytes() const;
+
+    // Decodes the whole image as Format_RGB888 pixels that stay in
+    // libheif's own buffer (released with the last copy of the image), so
+    // the decode needs no full-size buffer of ours. Once only.
+    QImage decode_shared();
+    // Decodes into a new Format_RGB32 image. Once only.
+    QImage decode();
+
+private:
+    void read_container();
+
+    struct Impl;
+    QString path_;
+    QSize size_;
+    QByteArray exif_;
+    QByteArray icc_;
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace Function

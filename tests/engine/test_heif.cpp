@@ -1,0 +1,318 @@
+// HEIF sources: made here with libheif's encoder from JPEG samples and test
+// patterns, with the rotation and mirror boxes phones write.
+#include "heif_fixture.h"
+#include "render_fixture.h"
+
+#include "engine/border_layout.h"
+#include "engine/engine_error.h"
+#include "engine/exif_record.h"
+#include "engine/heif_reader.h"
+#include "engine/jpeg_codec.h"
+#include "engine/pixel_turn.h"
+#include "engine/thumbnail.h"
+
+#include <QColorSpace>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPainter>
+
+using namespace Function;
+using namespace render_fixture;
+
+namespace {
+
+const QString kSample = QStringLiteral(QM_SAMPLES_DIR "/jpeg/Apple_iPhone_5s.jpg");
+
+// Stored pixels that look different under each of the eight orientations.
+QImage corner_photo(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor(40, 160, 60));
+    QPainter(&img).fillRect(0, 0, w / 2, h / 2, QColor(220, 0, 0));
+    return img;
+}
+
+QImage turned(const QImage& stored, int orientation, int more_turns = 0)
+{
+    const PixelTurn turn = PixelTurn::from_orientation(orientation).then_rotate(more_turns);
+    QImage out(turn.apply(stored.size()), QImage::Format_RGB32);
+    copy_turned(stored.convertToFormat(QImage::Format_RGB32), turn, out, QPoint(0, 0));
+    return out;
+}
+
+// Mean absolute difference per channel over `a`'s area, `b` read at `at`.
+double mean_diff(const QImage& a, const QImage& b, QPoint at = QPoint())
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(at + QPoint(x, y));
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+qm_fixture::ExifEdit typical_with_orientation(int orientation)
+{
+    return [orientation](Exiv2::ExifData& e) {
+        qm_fixture::set_typical_tags(e);
+        qm_fixture::set_ushort(e, "Exif.Image.Orientation", uint16_t(orientation));
+    };
+}
+
+// The sample's own EXIF block with its orientation entry set.
+QByteArray sample_tiff(int orientation)
+{
+    const QByteArray tiff = JpegReader(kSample).exif();
+    Exiv2::ExifData exif;
+    Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(tiff.constData()), uint32_t(tiff.size()));
+    qm_fixture::set_ushort(exif, "Exif.Image.Orientation", uint16_t(orientation));
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, Exiv2::bigEndian, exif);
+    return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+}
+
+// The sample's pixels, made small: the encoder's time grows with the area.
+QImage sample_pixels()
+{
+    return JpegReader(kSample).decode().scaled(480, 360, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+class Heif : public RenderTest {};
+
+} // namespace
+
+TEST_F(Heif, ContainerTurnsArePixelsUprightOnce)
+{
+    const QImage stored = corner_photo(96, 64);
+    for (int o = 1; o <= 8; ++o) {
+        SCOPED_TRACE(o);
+        // The EXIF entry says the same as the boxes, as phones write it.
+        const QString file = qm_fixture::write_file(
+            dir_.path(), QStringLiteral("o%1.heic").arg(o),
+            qm_fixture::make_heif(stored, o, qm_fixture::tiff_block(typical_with_orientation(o))));
+        HeifReader reader(file);
+        const QImage want = turned(stored, o);
+        ASSERT_EQ(reader.size(), want.size());
+        const QImage got = reader.decode();
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_LT(mean_diff(want, got), 6.0);
+        // The boxes were applied: other than the coded pixels (in size,
+        // when the turn is odd).
+        if (o != 1 && got.size() == stored.size()) {
+            EXPECT_GT(mean_diff(stored, got), 40.0);
+        }
+    }
+}
+
+TEST_F(Heif, MetadataAndRecordMatchTheSameJpeg)
+{
+    const QByteArray icc = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+    const QByteArray tiff = sample_tiff(1);
+    // Named .jpg on purpose: the content decides, not the name.
+    const QString file
+        = qm_fixture::write_file(dir_.path(), QStringLiteral("phone.jpg"), qm_fixture::make_heif(sample_pixels(), 1, tiff, icc));
+    ASSERT_TRUE(is_heif_file(file));
+    EXPECT_FALSE(is_heif_file(kSample));
+
+    const HeifReader reader(file);
+    EXPECT_EQ(reader.size(), QSize(480, 360));
+    EXPECT_EQ(reader.icc(), icc);
+    EXPECT_EQ(reader.exif(), tiff);
+    EXPECT_EQ(get_exif(file), get_exif(kSample));
+    EXPECT_EQ(get_exif(qm_fixture::read_file(file), file), get_exif(kSample));
+    EXPECT_EQ(get_exif(file).value(key::make), QStringLiteral("Apple"));
+
+    // No Exif item: the record fails as for a JPEG without EXIF.
+    const QString bare = qm_fixture::write_file(dir_.path(), QStringLiteral("bare.heic"),
+                                                qm_fixture::make_heif(corner_photo(64, 64)));
+    EXPECT_TRUE(HeifReader(bare).exif().isEmpty());
+    EXPECT_TRUE(HeifReader(bare).icc().isEmpty());
+    EXPECT_THROW(get_exif(bare), EngineError);
+}
+
+TEST_F(Heif, RenderIsUprightOnceWithMarkedExifAndProfile)
+{
+    const QImage stored = sample_pixels();
+    const QByteArray icc = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+    const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("IMG_0001.HEIC"),
+                                               qm_fixture::make_heif(stored, 6, sample_tiff(6), icc));
+    const QImage upright = turned(stored, 6);
+
+    const QString out = render(src, get_exif(src));
+    const BorderLayout lay = compute_layout([] {
+        LayoutParams p;
+        p.width = 360;
+        p.height = 480;
+        return p;
+    }(), kLogoSize);
+    const QImage img(out);
+    ASSERT_EQ(img.size(), lay.canvas);
+    EXPECT_LT(mean_diff(upright, img.convertToFormat(QImage::Format_RGB32), lay.photo_at), 8.0);
+
+    const Exiv2::ExifData e = exif_of(out);
+    EXPECT_EQ(tag(e, "Exif.Image.Orientation"), "1");
+    EXPECT_EQ(tag(e, "Exif.Image.Make"), "Apple");
+    EXPECT_NE(tag(e, "Exif.Image.Artist").find("; Quillmark"), std::string::npos);
+    EXPECT_EQ(JpegReader(out).icc(), icc);
+
+    // The user's quarter turn comes on top of the container's, once.
+    Options o;
+    o.rotate = 1;
+    const QImage half(render(src, get_exif(src), o, QStringLiteral("half.jpg")));
+    const BorderLayout lay2 = compute_layout([] {
+        LayoutParams p;
+        p.width = 480;
+        p.height = 360;
+        return p;
+    }(), kLogoSize);
+    ASSERT_EQ(half.size(), lay2.canvas);
+    EXPECT_LT(mean_diff(turned(stored, 3), half.convertToFormat(QImage::Format_RGB32), lay2.photo_at), 8.0);
+}
+
+TEST_F(Heif, ThumbnailIsUprightFromTheFileAndFromItsBytes)
+{
+    const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("t.heif"),
+                                               qm_fixture::make_heif(corner_photo(900, 600), 6));
+    const QString png = path(QStringLiteral("t.png"));
+    for (const bool from_bytes : {false, true}) {
+        SCOPED_TRACE(from_bytes);
+        QFile::remove(png);
+        // Upright 600 x 900: a seventh would be under the 360 pixels a
+        // preview needs, so 360 on the long side.
+        const QSize shown = from_bytes ? make_thumbnail(qm_fixture::read_file(src), src, png) : make_thumbnail(src, png);
+        EXPECT_EQ(shown, QSize(240, 360));
+        const QImage thumb(png);
+        ASSERT_EQ(thumb.size(), QSize(240, 360));
+        EXPECT_TRUE(near(thumb.pixel(200, 60), QColor(220, 0, 0)));
+        EXPECT_TRUE(near(thumb.pixel(40, 60), QColor(40, 160, 60)));
+    }
+}
+
+namespace {
+
+// `heif` with every image size box claiming `w` x `h`.
+QByteArray claim_size(QByteArray heif, int w, int h)
+{
+    int patched = 0;
+    for (qsizetype at = heif.indexOf("ispe"); at >= 0; at = heif.indexOf("ispe", at + 4), ++patched)
+        for (int i = 0; i < 4; ++i) {
+            heif[at + 8 + i] = char(quint32(w) >> (24 - 8 * i));
+            heif[at + 12 + i] = char(quint32(h) >> (24 - 8 * i));
+        }
+    EXPECT_GT(patched, 0);
+    return heif;
+}
+
+} // namespace
+
+TEST_F(Heif, LyingImageSizeIsRefusedBeforeDecodingButItsRecordReads)
+{
+    // 32000 x 24000 claimed by a 128 x 96 photo: libheif's planes alone
+    // would take over 5 GB.
+    const QByteArray good
+        = qm_fixture::make_heif(corner_photo(128, 96), 1, qm_fixture::tiff_block(qm_fixture::set_typical_tags));
+    const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("lying.heic"), claim_size(good, 32000, 24000));
+    EXPECT_EQ(HeifReader(src).size(), QSize(32000, 24000));
+    EXPECT_NO_THROW(get_exif(src));
+    const auto refused = [&](const std::function<void()>& call) {
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const EngineError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String("render_memory_mb"))) << e.message().toStdString();
+        }
+    };
+    refused([&] { render(src, record()); });
+    refused([&] { make_thumbnail(src, path(QStringLiteral("t.png"))); });
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.jpg"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("t.png"))));
+}
+
+TEST_F(Heif, RenderBudgetCountsTheDecoder)
+{
+    const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("b.heic"),
+                                               qm_fixture::make_heif(corner_photo(1200, 900)));
+    // About 4.5 MiB of canvas and 7.5 MiB for libheif.
+    write_settings(R"({"make_dict": {"TestMake": "Test"}, "render_memory_mb": 8})");
+    EXPECT_THROW(render(src, record()), EngineError);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.jpg"))));
+    write_settings(R"({"make_dict": {"TestMake": "Test"}, "render_memory_mb": 16})");
+    EXPECT_EQ(QImage(render(src, record())).width(), 1236);
+}
+
+namespace {
+
+struct BadHeif {
+    const char* name;
+    QByteArray (*bytes)(const QByteArray& good);
+    const char* says;
+};
+
+QByteArray ftyp(const char* major, std::initializer_list<const char*> compatible)
+{
+    QByteArray box;
+    const int size = 16 + 4 * int(compatible.size());
+    box.append(char(0)).append(char(0)).append(char(0)).append(char(size));
+    box.append("ftyp").append(major, 4).append(QByteArray(4, '\0'));
+    for (const char* b : compatible)
+        box.append(b, 4);
+    return box;
+}
+
+const BadHeif kBad[] = {
+    {"Truncated", [](const QByteArray& g) { return g.left(g.size() / 2); }, "HEIF"},
+    {"HeaderOnly", [](const QByteArray& g) { return g.left(40); }, "HEIF"},
+    {"GarbageAfterTheHeader",
+     [](const QByteArray& g) { return g.left(32) + QByteArray(2000, '\x5a'); }, "HEIF"},
+    {"ImageSequence",
+     [](const QByteArray&) { return ftyp("msf1", {"msf1", "iso8", "hevc"}) + QByteArray(200, '\0'); },
+     "not a still photo"},
+};
+
+class HeifFailure : public RenderTest, public ::testing::WithParamInterface<BadHeif> {};
+
+} // namespace
+
+TEST_P(HeifFailure, OneLineErrorAndNoOutput)
+{
+    const QByteArray good = qm_fixture::make_heif(corner_photo(128, 96), 1,
+                                                  qm_fixture::tiff_block(qm_fixture::set_typical_tags));
+    const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("bad.heic"), GetParam().bytes(good));
+    ASSERT_TRUE(is_heif_file(src));
+    const auto check = [&](const std::function<void()>& call) {
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const EngineError& e) {
+            EXPECT_TRUE(e.message().startsWith(src)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String(GetParam().says))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(u'\n')) << e.message().toStdString();
+        }
+    };
+    check([&] { get_exif(src); });
+    check([&] { render(src, record()); });
+    check([&] { make_thumbnail(src, path(QStringLiteral("t.png"))); });
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.jpg"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeifFailure, ::testing::ValuesIn(kBad),
+                         [](const ::testing::TestParamInfo<BadHeif>& i) { return std::string(i.param.name); });
+
+TEST_F(Heif, CliRendersAndReadsHeif)
+{
+    const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("IMG_0002.heic"),
+                                               qm_fixture::make_heif(sample_pixels(), 8, sample_tiff(8)));
+    const QString cli = QFileInfo(old_cwd_ + QStringLiteral("/quillmark-cli")).absoluteFilePath();
+    QProcess p;
+    p.start(cli, {QStringLiteral("--data"), old_cwd_, QStringLiteral("render"), src, path(QStringLiteral("c.jpg"))});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    // Orientation 8 shows the 480 x 360 pixels as a 360 x 480 portrait.
+    const QImage out(path(QStringLiteral("c.jpg")));
+    EXPECT_EQ(out.width(), 360 + int(360 * 0.03));
+
+    p.start(cli, {QStringLiteral("record"), src});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_TRUE(p.readAllStandardOutput().contains("\"相机品牌\": \"Apple\"")) << "record of a HEIF";
+}
