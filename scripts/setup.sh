@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-noto-cjk python3 python3-fonttools
   xvfb xauth
   clang libclang-rt-14-dev libfuzzer-14-dev
+  dpkg-dev appstream desktop-file-utils
 )
 
 missing=()

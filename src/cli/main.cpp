@@ -9,7 +9,10 @@
 #include "engine/engine_error.h"
 #include "engine/exif_record.h"
 #include "engine/image_borde.h"
+#include "engine/install_paths.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -98,6 +101,16 @@ void quiet_qt(QtMsgType type, const QMessageLogContext&, const QString& msg)
         print_line(msg, stderr);
 }
 
+// Without --data: the working folder when it holds the data (a build
+// folder), else the installed copy's read-only data.
+DataRoot default_data_root()
+{
+    if (holds_data(QDir::currentPath()))
+        return DataRoot();
+    const QString installed = installed_data_dir(QCoreApplication::applicationDirPath());
+    return installed.isEmpty() ? DataRoot() : DataRoot(installed);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -116,7 +129,7 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("\"%1\" is not valid UTF-8; rename it to use it").arg(*bad));
 
     try {
-        DataRoot data;
+        DataRoot data = default_data_root();
         if (args.size() >= 2 && args[0] == QStringLiteral("--data")) {
             data = DataRoot(args[1]);
             args = args.mid(2);
