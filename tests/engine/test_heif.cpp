@@ -303,9 +303,9 @@ TEST_F(Heif, CliRendersAndReadsHeif)
 {
     const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("IMG_0002.heic"),
                                                qm_fixture::make_heif(sample_pixels(), 8, sample_tiff(8)));
-    const QString cli = QFileInfo(old_cwd_ + QStringLiteral("/quillmark-cli")).absoluteFilePath();
+    const QString cli = QDir::current().absoluteFilePath(QStringLiteral("quillmark-cli"));
     QProcess p;
-    p.start(cli, {QStringLiteral("--data"), old_cwd_, QStringLiteral("render"), src, path(QStringLiteral("c.jpg"))});
+    p.start(cli, {QStringLiteral("--data"), QDir::currentPath(), QStringLiteral("render"), src, path(QStringLiteral("c.jpg"))});
     ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     // Orientation 8 shows the 480 x 360 pixels as a 360 x 480 portrait.
