@@ -125,6 +125,11 @@ TEST_F(FeedbackTest, DroppedPhotosArePickedAndAnythingElseRefused)
     EXPECT_EQ(pages->file_label->text(), one);
     EXPECT_EQ(pages->button_layout->count(), 4);
     EXPECT_TRUE(dialogs->of_kind("files").empty());
+    // Phones' HEIF names are photos too (the content decides how it is read).
+    const QString phone = write_photo(path("in"), QStringLiteral("IMG_0001.HEIC"));
+    drop_on(pages->page_4, {phone});
+    EXPECT_EQ(pages->file_label->text(), phone);
+    drop_on(pages->page_4, {one});
 
     const QString text = qm_fixture::write_file(path("in"), QStringLiteral("notes.txt"), "x");
     const struct {
@@ -137,7 +142,7 @@ TEST_F(FeedbackTest, DroppedPhotosArePickedAndAnythingElseRefused)
     for (const auto& r : refused) {
         SCOPED_TRACE(r.name);
         drop_on(pages->page_4, r.paths);
-        EXPECT_EQ(page->notice_label->text(), QStringLiteral("只能拖入 JPG 照片。"));
+        EXPECT_EQ(page->notice_label->text(), QStringLiteral("只能拖入 JPG 或 HEIF 照片。"));
         EXPECT_TRUE(page->notice_label->isVisible());
         EXPECT_EQ(pages->file_label->text(), one);
         EXPECT_EQ(pages->button_layout->count(), 4);
