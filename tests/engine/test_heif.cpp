@@ -233,8 +233,9 @@ TEST_F(Heif, RenderBudgetCountsTheDecoder)
 {
     const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("b.heic"),
                                                qm_fixture::make_heif(corner_photo(1200, 900)));
-    // About 4.5 MiB of canvas and 7.5 MiB for libheif.
-    write_settings(R"({"make_dict": {"TestMake": "Test"}, "render_memory_mb": 8})");
+    // The strip's band and the decoded photo take about 5 MiB, libheif's
+    // planes 3 MiB more.
+    write_settings(R"({"make_dict": {"TestMake": "Test"}, "render_memory_mb": 7})");
     EXPECT_THROW(render(src, record()), EngineError);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.jpg"))));
     write_settings(R"({"make_dict": {"TestMake": "Test"}, "render_memory_mb": 16})");
@@ -315,4 +316,13 @@ TEST_F(Heif, CliRendersAndReadsHeif)
     p.start(cli, {QStringLiteral("record"), src});
     ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_TRUE(p.readAllStandardOutput().contains("\"相机品牌\": \"Apple\"")) << "record of a HEIF";
+
+    // The batch writes a JPEG, named so.
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("batch")));
+    p.start(cli, {QStringLiteral("--data"), QDir::currentPath(), QStringLiteral("batch"), QStringLiteral("--name-part"),
+                  QString(), QStringLiteral("--out"), path(QStringLiteral("batch")), src});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QImage(path(QStringLiteral("batch/IMG_0002.jpg"))).width(), out.width());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("batch/IMG_0002.heic"))));
 }
