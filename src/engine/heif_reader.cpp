@@ -18,6 +18,10 @@ namespace {
 // anyway. Below them the memory budget decides.
 constexpr int kMaxSide = 65500;
 constexpr qint64 kMaxPixels = qint64(1) << 30;
+// libheif reads the whole of the coded data while it parses the boxes, even
+// when only the metadata is asked for. Phones' files are a few MB, large
+// panoramas a few hundred.
+constexpr qint64 kMaxFileBytes = qint64(512) << 20;
 // Exif items of real phones are a few tens of kilobytes.
 constexpr size_t kMaxExifBytes = size_t(4) << 20;
 
@@ -143,6 +147,7 @@ struct HeifReader::Impl {
     heif_context* ctx = nullptr;
     heif_image_handle* handle = nullptr;
     int64_t budget = kDefaultMemoryBudget;
+    qint64 file_bytes = 0;
     bool decoded = false;
 
     ~Impl()
@@ -194,12 +199,17 @@ void HeifReader::read_container()
     const QByteArrayView head = d.in ? QByteArrayView(peeked) : d.bytes.first(std::min<qsizetype>(d.bytes.size(), 512));
     if (head.isEmpty())
         throw EngineError(QStringLiteral("%1: not a HEIF file (empty)").arg(path));
+    d.file_bytes = d.in ? d.in->size() : d.bytes.size();
     const QList<QByteArrayView> found = brands(head);
     if (!has_still_brand(found)) {
         if (has_sequence_brand(found))
             throw EngineError(QStringLiteral("%1: a HEIF image sequence, not a still photo").arg(path));
         throw EngineError(QStringLiteral("%1: not a HEIF file").arg(path));
     }
+
+    if (d.file_bytes > kMaxFileBytes)
+        throw EngineError(QStringLiteral("%1: the HEIF file (%2 MiB) is over the %3 MiB a photo may have")
+                              .arg(path).arg(d.file_bytes >> 20).arg(kMaxFileBytes >> 20));
 
     d.ctx = heif_context_alloc();
     if (!d.ctx)
@@ -253,11 +263,11 @@ void HeifReader::set_memory_budget(int64_t bytes)
 int64_t HeifReader::decoder_bytes() const
 {
     // Three full planes (4:4:4 at worst) and an alpha plane, at two bytes a
-    // sample above 8 bits.
+    // sample above 8 bits, and the coded data read from the file.
     const int bits = heif_image_handle_get_luma_bits_per_pixel(d_->handle);
     const int64_t sample = bits > 8 ? 2 : 1;
     const int64_t planes = heif_image_handle_has_alpha_channel(d_->handle) ? 4 : 3;
-    return int64_t(size_.width()) * size_.height() * planes * sample;
+    return int64_t(size_.width()) * size_.height() * planes * sample + d_->file_bytes;
 }
 
 QImage HeifReader::decode_shared()

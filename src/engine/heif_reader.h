@@ -20,9 +20,9 @@ bool looks_like_heif(QByteArrayView head);
 bool is_heif_file(const QString& path);
 
 // Reads the primary image of a HEIF file (HEVC or AV1 coded) with libheif.
-// The container and the metadata are read at construction, through the
-// boxes only: the coded pixels are not read then, so the size is known
-// before any of them is decoded. Pixels come on request,
+// The container and the metadata are read at construction, so the size is
+// known before any pixel is decoded; libheif reads the coded data then too,
+// which is why files over 512 MiB are refused. Pixels come on request,
 // with the container's rotation, mirror and crop applied, so the decoded
 // image is already upright and the EXIF orientation entry must not turn it
 // again. Every failure, a damaged file or a primary image that is not a
@@ -54,7 +54,7 @@ public:
     // unless set); the decodes refuse a file that needs more.
     void set_memory_budget(int64_t bytes);
     // What libheif holds while it decodes, before the pixels it hands out:
-    // the coded planes.
+    // the coded data and the planes.
     int64_t decoder_bytes() const;
 
     // Decodes the whole image as Format_RGB888 pixels that stay in

@@ -224,6 +224,19 @@ TEST_F(Heif, LyingImageSizeIsRefusedBeforeDecodingButItsRecordReads)
         }
     };
     refused([&] { render(src, record()); });
+    // libheif reads the coded data with the boxes: a file larger than any
+    // photo (a sparse one here) is refused before that.
+    const QString huge = qm_fixture::write_file(dir_.path(), QStringLiteral("huge.heic"), good);
+    ASSERT_TRUE(QFile(huge).resize(qint64(600) << 20));
+    for (const auto& call : std::initializer_list<std::function<void()>>{[&] { get_exif(huge); },
+                                                                         [&] { render(huge, record()); }}) {
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const EngineError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String("a photo may have"))) << e.message().toStdString();
+        }
+    }
     refused([&] { make_thumbnail(src, path(QStringLiteral("t.png"))); });
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.jpg"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("t.png"))));
