@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace Function {
@@ -329,7 +330,10 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     // A JPEG that needs no quarter turn streams as it decodes; a turned one,
     // or a HEIF, is decoded whole once and handed out turned, row by row.
     const std::unique_ptr<PhotoRows> rows = source.rows(turn);
-    auto writer = std::make_unique<JpegRowWriter>(outputname, lay.canvas, out);
+    // Coding is the larger half of the work: it gets every core, beside the
+    // thread that decodes.
+    const int coders = run.one_thread ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    auto writer = std::make_unique<JpegRowWriter>(outputname, lay.canvas, out, coders);
     WriterSink sink(*writer, run.cancel);
     std::optional<RowThumbnail> thumb;
     if (!run.thumbnail_png.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "engine/engine_error.h"
 #include "engine/jpeg_errors.h"
+#include "engine/jpeg_stripes.h"
 #include "engine/output_path.h"
 
 #include <QSaveFile>
@@ -110,6 +111,7 @@ struct JpegRowWriter::Impl {
     ErrorManager err{};
     SaveDest dest{};
     QSaveFile file;
+    std::unique_ptr<StripeEncoder> stripes;
     bool created = false;
     bool finished = false;
 
@@ -124,7 +126,7 @@ struct JpegRowWriter::Impl {
     }
 };
 
-JpegRowWriter::JpegRowWriter(const QString& path, QSize size, const JpegWriteOptions& options)
+JpegRowWriter::JpegRowWriter(const QString& path, QSize size, const JpegWriteOptions& options, int threads)
     : path_(path), size_(size), d_(std::make_unique<Impl>(path))
 {
     if (size.isEmpty() || size.width() > 65500 || size.height() > 65500)
@@ -141,6 +143,13 @@ JpegRowWriter::JpegRowWriter(const QString& path, QSize size, const JpegWriteOpt
     d.file.setDirectWriteFallback(false);
     if (!d.file.open(QIODevice::WriteOnly))
         throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, d.file.errorString()));
+    if (threads > 1 && size.height() > StripeEncoder::stripe_rows(size.width())) {
+        d.stripes = std::make_unique<StripeEncoder>(path, size, options, app1, threads, [this](const char* p, qint64 n) {
+            if (d_->file.write(p, n) != n)
+                throw_write_error(d_->file, path_);
+        });
+        return;
+    }
     d.cinfo.err = &d.err.pub;
     install(&d.err.pub);
     jpeg_create_compress(&d.cinfo);
@@ -160,10 +169,15 @@ JpegRowWriter::~JpegRowWriter() = default;
 void JpegRowWriter::write_rows(const uchar* const* rows, int count)
 {
     Impl& d = *d_;
-    if (!d.created || count < 0 || rows_ + count > size_.height())
+    if ((!d.created && !d.stripes) || count < 0 || rows_ + count > size_.height())
         throw EngineError(QStringLiteral("%1: rows written out of order").arg(path_));
     if (count == 0)
         return;
+    if (d.stripes) {
+        d.stripes->write_rows(rows, count);
+        rows_ += count;
+        return;
+    }
     if (!guarded_rows(&d.cinfo, &d.err, const_cast<JSAMPARRAY>(rows), JDIMENSION(count)))
         fail(d);
     rows_ += count;
@@ -172,8 +186,14 @@ void JpegRowWriter::write_rows(const uchar* const* rows, int count)
 void JpegRowWriter::finish()
 {
     Impl& d = *d_;
-    if (!d.created || rows_ != size_.height())
+    if ((!d.created && !d.stripes) || rows_ != size_.height())
         throw EngineError(QStringLiteral("%1: the picture is incomplete").arg(path_));
+    if (d.stripes) {
+        d.stripes->finish();
+        d.stripes.reset();
+        d.finished = true;
+        return;
+    }
     if (!guarded_finish(&d.cinfo, &d.err))
         fail(d);
     d.release();

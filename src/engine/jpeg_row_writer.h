@@ -18,7 +18,9 @@ namespace Function {
 // Every failure throws an EngineError naming the target.
 class JpegRowWriter {
 public:
-    JpegRowWriter(const QString& path, QSize size, const JpegWriteOptions& options);
+    // With `threads` above 1 and more than one stripe of rows, the picture
+    // is coded on that many threads (StripeEncoder).
+    JpegRowWriter(const QString& path, QSize size, const JpegWriteOptions& options, int threads = 1);
     ~JpegRowWriter();
     JpegRowWriter(const JpegRowWriter&) = delete;
     JpegRowWriter& operator=(const JpegRowWriter&) = delete;

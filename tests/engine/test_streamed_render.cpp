@@ -7,6 +7,7 @@
 #include "engine/engine_error.h"
 #include "engine/image_buffer.h"
 #include "engine/jpeg_row_writer.h"
+#include "engine/jpeg_stripes.h"
 #include "engine/photo_rows.h"
 #include "engine/pixel_turn.h"
 #include "engine/thumbnail.h"
@@ -287,6 +288,126 @@ TEST_P(StreamFailure, UnwritableFolderLeavesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Threads, StreamFailure, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "OneThread" : "TwoThreads"; });
+
+struct StripeCase {
+    const char* name;
+    QSize size;
+    int threads;
+};
+
+void PrintTo(const StripeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StripedWriter : public ::testing::TestWithParam<StripeCase> {};
+
+// Writes `image` through a JpegRowWriter in uneven batches of rows.
+void write_rows_of(const QImage& image, const QString& path, const JpegWriteOptions& o, int threads)
+{
+    JpegRowWriter w(path, image.size(), o, threads);
+    for (int y = 0; y < image.height();) {
+        const int n = std::min(1 + y % 37, image.height() - y);
+        const uchar* rows[37];
+        for (int i = 0; i < n; ++i)
+            rows[i] = image.constScanLine(y + i);
+        w.write_rows(rows, n);
+        y += n;
+    }
+    w.finish();
+    w.commit();
+}
+
+// Segment markers of a JPEG file up to its scan, and whether its coded
+// data holds restart markers.
+std::vector<int> header_markers(const QByteArray& b, bool* restarts)
+{
+    std::vector<int> markers;
+    int at = 2;
+    while (at + 4 <= b.size() && uchar(b[at]) == 0xFF) {
+        const int m = uchar(b[at + 1]);
+        markers.push_back(m);
+        at += 2 + (uchar(b[at + 2]) << 8 | uchar(b[at + 3]));
+        if (m == 0xDA)
+            break;
+    }
+    *restarts = false;
+    for (int i = at; i + 1 < b.size(); ++i)
+        if (uchar(b[i]) == 0xFF && uchar(b[i + 1]) >= 0xD0 && uchar(b[i + 1]) <= 0xD7)
+            *restarts = true;
+    return markers;
+}
+
+// Coded on several threads in stripes, the picture decodes to exactly the
+// pixels of the one-thread file, with the same header segments in the same
+// order, plus the restart interval.
+TEST_P(StripedWriter, DecodesAsTheOneThreadFile)
+{
+    const StripeCase& c = GetParam();
+    QTemporaryDir dir;
+    const QImage image = noise(c.size.width(), c.size.height(), 11);
+    JpegWriteOptions o;
+    o.quality = 85;
+    o.dpi_x = 240;
+    o.dpi_y = 72;
+    o.exif = QByteArray("MM\0*\0\0\0\x08\0\0\0\0\0\0", 14);
+    o.icc = QByteArray(3000, 'i');
+    // APP1 (XMP) and APP13 (IPTC), as a camera file carries them.
+    o.segments << JpegSegment{0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0<x/>", 34)}
+               << JpegSegment{0xED, QByteArray("Photoshop 3.0\0iptc", 18)};
+    const QString one = dir.filePath(QStringLiteral("one.jpg"));
+    const QString many = dir.filePath(QStringLiteral("many.jpg"));
+    write_rows_of(image, one, o, 1);
+    write_rows_of(image, many, o, c.threads);
+
+    JpegReader a(one), b(many);
+    EXPECT_EQ(b.size(), c.size);
+    EXPECT_EQ(b.exif(), a.exif());
+    EXPECT_EQ(b.icc(), a.icc());
+    ASSERT_EQ(b.carried().size(), a.carried().size());
+    for (qsizetype i = 0; i < a.carried().size(); ++i)
+        EXPECT_EQ(b.carried()[i].data, a.carried()[i].data);
+    EXPECT_EQ(b.decode(), a.decode());
+    EXPECT_EQ(QImage(many), QImage(one)); // a second decoder agrees
+
+    bool restarts_one = false, restarts_many = false;
+    std::vector<int> expected = header_markers(qm_fixture::read_file(one), &restarts_one);
+    const std::vector<int> got = header_markers(qm_fixture::read_file(many), &restarts_many);
+    EXPECT_FALSE(restarts_one);
+    const bool striped = c.threads > 1 && c.size.height() > StripeEncoder::stripe_rows(c.size.width());
+    EXPECT_EQ(restarts_many, striped);
+    if (striped)
+        expected.insert(expected.end() - 1, 0xDD); // DRI just before the scan
+    EXPECT_EQ(got, expected);
+}
+
+const StripeCase kStripeCases[] = {
+    {"one_stripe_stays_as_before", QSize(50, 64), 2},
+    {"two_stripes_and_one_row", QSize(50, 129), 2},
+    {"ragged_width_and_height", QSize(333, 517), 2},
+    {"many_stripes_on_three_threads", QSize(90, 1300), 3},
+    {"one_thread_never_stripes", QSize(90, 300), 1},
+    {"wide_and_short", QSize(4001, 70), 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StripedWriter, ::testing::ValuesIn(kStripeCases),
+                         [](const ::testing::TestParamInfo<StripeCase>& i) { return std::string(i.param.name); });
+
+// A coded picture the writer is destroyed under, before finish(): no file,
+// no temporary file, and the coding threads end.
+TEST(StripedWriter, AbandonedMidwayLeavesNothing)
+{
+    QTemporaryDir dir;
+    const QImage image = noise(120, 900);
+    {
+        JpegRowWriter w(dir.filePath(QStringLiteral("o.jpg")), image.size(), JpegWriteOptions{}, 2);
+        for (int y = 0; y < 500; ++y) {
+            const uchar* row = image.constScanLine(y);
+            w.write_rows(&row, 1);
+        }
+    }
+    EXPECT_EQ(files_in(dir.path()), QStringList{});
+}
 
 class OnePassPreview : public RenderTest {};
 
