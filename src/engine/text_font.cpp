@@ -2,14 +2,58 @@
 
 #include "engine/engine_error.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QGlyphRun>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+
+#include <sys/stat.h>
 
 namespace Function {
+
+namespace {
+
+// The bytes of a font file, read again only when the file changed: a
+// slider step or a batch renders with the same large face over and over,
+// and the workers of a batch share one copy.
+QByteArray font_bytes(const QString& path)
+{
+    struct Version {
+        QString path;
+        qint64 size = -1;
+        qint64 mtime_ns = 0;
+        quint64 inode = 0;
+        bool operator==(const Version&) const = default;
+    };
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QByteArray();
+    const Version now{path, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                      quint64(st.st_ino)};
+    static std::mutex m;
+    static Version cached_version;
+    static QByteArray cached;
+    {
+        std::lock_guard<std::mutex> lock(m);
+        if (cached_version == now)
+            return cached;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray bytes = file.readAll();
+    std::lock_guard<std::mutex> lock(m);
+    cached_version = now;
+    cached = bytes;
+    return bytes;
+}
+
+} // namespace
 
 TextFont TextFont::load(const QString& path, int pixel_size)
 {
@@ -17,7 +61,7 @@ TextFont TextFont::load(const QString& path, int pixel_size)
         throw EngineError(QStringLiteral("%1: font file not found").arg(path));
     TextFont f;
     // Load at a usable size; the requested one is applied below.
-    f.font_ = QRawFont(path, std::max(pixel_size, 1), QFont::PreferNoHinting);
+    f.font_ = QRawFont(font_bytes(path), std::max(pixel_size, 1), QFont::PreferNoHinting);
     if (!f.font_.isValid())
         throw EngineError(QStringLiteral("%1: cannot load the font").arg(path));
     f.size_ = pixel_size;
