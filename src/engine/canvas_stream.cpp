@@ -1,7 +1,5 @@
 #include "engine/canvas_stream.h"
 
-#include "engine/engine_error.h"
-#include "engine/image_buffer.h"
 #include "engine/photo_rows.h"
 
 #include <QElapsedTimer>
@@ -11,7 +9,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
-#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -38,19 +35,23 @@ QRect Decorations::bounds() const
 
 void Decorations::draw(QImage& target, QPoint origin) const
 {
-    QPainter painter(&target);
+    const QRect area = target.rect().translated(origin);
     for (const Mark& m : marks_) {
-        if (!m.image.isNull())
-            painter.drawImage(m.at - origin, m.image);
-        else
-            m.font.draw(painter, m.at - origin, m.text, m.colour);
+        if (!m.image.isNull()) {
+            if (area.intersects(QRect(m.at, m.image.size())))
+                QPainter(&target).drawImage(m.at - origin, m.image);
+            continue;
+        }
+        if (!m.glyphs)
+            m.glyphs = m.font.rasterise(m.at, m.text);
+        m.font.draw(target, origin, *m.glyphs, m.colour);
     }
 }
 
 namespace {
 
 constexpr int kChunkRows = 32;
-constexpr int kRingChunks = 6;
+constexpr int kRingChunks = 4;
 
 double ms(const QElapsedTimer& t)
 {
@@ -96,53 +97,35 @@ public:
         int i = 0;
         while (i < n) {
             const int y = y_ + i;
-            if (in_band(y)) {
-                if (!band_ready_)
-                    prepare_band();
-                c.rows[size_t(i)] = band_.constScanLine(y - band_top_);
-                ++i;
-            } else if (photo_row(y)) {
+            uchar* at = c.storage.data() + size_t(i) * row_bytes_;
+            if (photo_row(y)) {
                 int run = 1;
-                while (i + run < n && photo_row(y + run) && !in_band(y + run))
+                while (i + run < n && photo_row(y + run))
                     ++run;
-                uchar* first = c.storage.data() + size_t(i) * row_bytes_;
-                read_photo(first, row_bytes_, run);
+                read_photo(at, row_bytes_, run);
                 for (int k = 0; k < run; ++k)
-                    c.rows[size_t(i + k)] = first + size_t(k) * row_bytes_;
+                    c.rows[size_t(i + k)] = at + size_t(k) * row_bytes_;
                 i += run;
+            } else if (in_band(y)) {
+                std::memset(at, 0xFF, row_bytes_);
+                c.rows[size_t(i)] = at;
+                ++i;
             } else {
                 c.rows[size_t(i)] = white_.data();
                 ++i;
             }
         }
+        // The marks go over the rows under them, white or photo.
+        const int from = std::max(y_, band_top_), to = std::min(y_ + n, band_bottom_);
+        if (from < to) {
+            QElapsedTimer t;
+            t.start();
+            QImage rows(c.storage.data() + size_t(from - y_) * row_bytes_, plan_.canvas.width(), to - from,
+                        qsizetype(row_bytes_), QImage::Format_RGB32);
+            decorations_.draw(rows, QPoint(0, from));
+            strip_ms_ += ms(t);
+        }
         y_ += n;
-    }
-
-    // The band can be drawn ahead of its turn when no photo row lies in it.
-    bool band_pending_alone() const
-    {
-        if (band_ready_ || band_top_ >= band_bottom_)
-            return false;
-        return visible_.isEmpty() || band_top_ > visible_.bottom() || band_bottom_ <= visible_.top();
-    }
-
-    void prepare_band()
-    {
-        QElapsedTimer t;
-        t.start();
-        band_ = allocate_image(QSize(plan_.canvas.width(), band_bottom_ - band_top_));
-        if (band_.isNull())
-            throw EngineError(QStringLiteral("not enough memory for the bottom strip"));
-        for (int y = band_top_; y < band_bottom_; ++y)
-            std::memset(band_.scanLine(y - band_top_), 0xFF, row_bytes_);
-        // Photo rows under the marks go in first: the marks blend over them.
-        const int from = std::max(band_top_, visible_.top());
-        const int to = std::min(band_bottom_, visible_.bottom() + 1);
-        for (int y = from; y < to; ++y)
-            read_photo(band_.scanLine(y - band_top_), row_bytes_, 1);
-        decorations_.draw(band_, QPoint(0, band_top_));
-        band_ready_ = true;
-        strip_ms_ += ms(t);
     }
 
     void finish() { photo_.finish(); }
@@ -193,8 +176,6 @@ private:
     QRect visible_;
     bool direct_ = true;
     int band_top_ = 0, band_bottom_ = 0;
-    bool band_ready_ = false;
-    QImage band_;
     int y_ = 0;
     double strip_ms_ = 0;
 };
@@ -224,20 +205,10 @@ public:
     Ring() : chunks_(kRingChunks) {}
 
     // Producer side: the next free chunk, or null once stopped.
-    Chunk* free_chunk(const std::function<bool()>& idle_work)
+    Chunk* free_chunk()
     {
         std::unique_lock<std::mutex> lock(m_);
-        while (!stopped_ && filled_ == kRingChunks) {
-            // A full ring means the sink is the slower side: use the wait.
-            if (idle_work) {
-                lock.unlock();
-                const bool did = idle_work();
-                lock.lock();
-                if (did)
-                    continue;
-            }
-            changed_.wait(lock);
-        }
+        changed_.wait(lock, [&] { return stopped_ || filled_ < kRingChunks; });
         return stopped_ ? nullptr : &chunks_[size_t((head_ + filled_) % kRingChunks)];
     }
     void publish()
@@ -299,20 +270,12 @@ void stream_two_threads(Producer& producer, RowSink& sink, RowSink* observer, St
         std::exception_ptr error;
         try {
             QElapsedTimer clock;
-            const std::function<bool()> draw_band = [&] {
-                if (!producer.band_pending_alone())
-                    return false;
-                producer.prepare_band();
-                return true;
-            };
             while (!producer.done()) {
-                Chunk* c = ring.free_chunk(draw_band);
+                Chunk* c = ring.free_chunk();
                 if (!c)
                     return;
                 clock.start();
                 producer.fill(*c);
-                if (observer)
-                    observer->put(c->rows.data(), c->count);
                 produce_ms += ms(clock);
                 ring.publish();
             }
@@ -330,6 +293,10 @@ void stream_two_threads(Producer& producer, RowSink& sink, RowSink* observer, St
         QElapsedTimer clock;
         while (Chunk* c = ring.filled_chunk()) {
             clock.start();
+            // The decoding side is the longer one once the coding runs on
+            // every core: the observer (a thumbnail) waits with the sink.
+            if (observer)
+                observer->put(c->rows.data(), c->count);
             sink.put(c->rows.data(), c->count);
             t.consume += ms(clock);
             ring.release();

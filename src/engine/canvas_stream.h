@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace Function {
@@ -27,7 +28,9 @@ public:
     // Every pixel the marks may change; empty when there are none.
     QRect bounds() const;
     // Draws onto `target` (Format_RGB32), whose top-left pixel is the
-    // canvas pixel `origin`.
+    // canvas pixel `origin`: the whole strip or any band of its rows gets
+    // the same pixels. Not to be called from two threads at once (text is
+    // rasterised at the first call and kept).
     void draw(QImage& target, QPoint origin) const;
 
 private:
@@ -37,6 +40,7 @@ private:
         QString text;
         QColor colour;
         QPoint at;
+        mutable std::optional<TextFont::Rasterised> glyphs;
     };
     std::vector<Mark> marks_;
 };
@@ -61,11 +65,11 @@ struct StreamTimings {
 };
 
 // Hands the canvas to `sink` row by row: white rows, photo rows with white
-// margins, and the rows of the decorations, which alone are held in a band
-// buffer of their own height. With `two_threads`, a second thread decodes
+// margins, and the rows under the decorations, drawn onto each batch of rows
+// as it passes. With `two_threads`, a second thread decodes
 // and lays out rows while the caller's thread feeds the sink; otherwise both
 // alternate on the caller's thread. `observer`, when given, sees every row
-// too, on the producing side. Rethrows the first failure of either side.
+// too, on the sink's side. Rethrows the first failure of either side.
 void stream_canvas(const CanvasPlan& plan, PhotoRows& photo, const Decorations& decorations, RowSink& sink,
                    bool two_threads, RowSink* observer = nullptr, StreamTimings* timings = nullptr);
 

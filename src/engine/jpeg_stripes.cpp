@@ -331,8 +331,9 @@ StripeEncoder::StripeEncoder(const QString& path, QSize size, const JpegWriteOpt
     d.setup.app1 = &d.app1;
     d.setup.options = &d.options;
     threads = std::max(1, threads);
-    // One stripe filling, one per thread coding, one done and waiting.
-    for (int i = 0; i < threads + 2; ++i)
+    // One stripe filling and one per thread coding; a coded one is written
+    // out as soon as the next buffer is wanted.
+    for (int i = 0; i < threads + 1; ++i)
         d.free.push_back(std::make_unique<Stripe>());
     for (int i = 0; i < threads; ++i)
         d.workers.emplace_back([&d] { d.work(); });

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -18,9 +20,10 @@ namespace Function {
 
 namespace {
 
-// The bytes of a font file, read again only when the file changed: a
+// The bytes of a font file, mapped again only when the file changed: a
 // slider step or a batch renders with the same large face over and over,
-// and the workers of a batch share one copy.
+// the workers of a batch share one copy, and only the pages of the glyphs
+// drawn are ever read (a CJK face is some 16 MiB).
 QByteArray font_bytes(const QString& path)
 {
     struct Version {
@@ -38,16 +41,23 @@ QByteArray font_bytes(const QString& path)
     static std::mutex m;
     static Version cached_version;
     static QByteArray cached;
-    {
-        std::lock_guard<std::mutex> lock(m);
-        if (cached_version == now)
-            return cached;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QByteArray bytes = file.readAll();
+    // Mappings stay open: a face made from one may outlive the render.
+    static std::vector<std::unique_ptr<QFile>> mapped;
     std::lock_guard<std::mutex> lock(m);
+    if (cached_version == now)
+        return cached;
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        return QByteArray();
+    const qint64 size = file->size();
+    const uchar* p = size > 0 ? file->map(0, size, QFileDevice::MapPrivateOption) : nullptr;
+    QByteArray bytes;
+    if (p) {
+        bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(p), size);
+        mapped.push_back(std::move(file));
+    } else {
+        bytes = file->readAll();
+    }
     cached_version = now;
     cached = bytes;
     return bytes;
@@ -175,37 +185,69 @@ void TextFont::draw(QPainter& painter, QPoint at, const QString& text, const QCo
 {
     if (size_ <= 0 || text.isEmpty())
         return;
-    const Shaped s = shape(font_, text);
     auto* image = dynamic_cast<QImage*>(painter.device());
-    const bool direct = image && image->format() == QImage::Format_RGB32;
+    if (image && image->format() == QImage::Format_RGB32) {
+        draw(*image, QPoint(0, 0), rasterise(at, text), color, &painter);
+        return;
+    }
+    const Shaped s = shape(font_, text);
+    QList<QPointF> positions;
+    QPointF pen(0, 0);
+    for (const QPointF& advance : s.advances) {
+        positions.append(pen);
+        pen += advance;
+    }
+    QGlyphRun run;
+    run.setRawFont(font_);
+    run.setGlyphIndexes(s.glyphs);
+    run.setPositions(positions);
+    painter.setPen(color);
+    painter.drawGlyphRun(QPointF(at.x(), at.y() + ascent()), run);
+}
+
+TextFont::Rasterised TextFont::rasterise(QPoint at, const QString& text) const
+{
+    Rasterised r;
+    if (size_ <= 0 || text.isEmpty())
+        return r;
+    const Shaped s = shape(font_, text);
     const int baseline = at.y() + ascent();
-    // Glyphs without a plain coverage map (colour glyphs) go to the painter.
-    QList<quint32> rest;
-    QList<QPointF> rest_at;
+    r.baseline = QPoint(at.x(), baseline);
     QPointF pen(0, 0);
     for (qsizetype i = 0; i < s.glyphs.size(); ++i) {
         // Large glyphs take the painter's path filler, several times slower
         // than the font rasteriser's own coverage maps.
-        const QImage cov = direct ? font_.alphaMapForGlyph(s.glyphs[i], QRawFont::PixelAntialiasing) : QImage();
+        const QImage cov = font_.alphaMapForGlyph(s.glyphs[i], QRawFont::PixelAntialiasing);
         if (!cov.isNull() && cov.depth() == 8) {
             const QRectF box = font_.boundingRect(s.glyphs[i]);
-            blend_coverage(*image, cov,
-                           QPoint(at.x() + int(std::lround(pen.x() + box.x())), baseline + int(std::lround(box.y()))),
-                           color.rgb());
-        } else if (!direct || !cov.isNull()) {
-            rest.append(s.glyphs[i]);
-            rest_at.append(pen);
+            r.glyphs.push_back({cov, QPoint(at.x() + int(std::lround(pen.x() + box.x())), baseline + int(std::lround(box.y())))});
+        } else if (!cov.isNull()) {
+            r.rest.append(s.glyphs[i]);
+            r.rest_at.append(pen);
         }
         pen += s.advances[i];
     }
-    if (rest.isEmpty())
+    return r;
+}
+
+void TextFont::draw(QImage& target, QPoint origin, const Rasterised& line, const QColor& color,
+                    QPainter* painter) const
+{
+    const QRect area = target.rect().translated(origin);
+    for (const Rasterised::Glyph& g : line.glyphs)
+        if (area.intersects(QRect(g.at, g.coverage.size())))
+            blend_coverage(target, g.coverage, g.at - origin, color.rgb());
+    if (line.rest.isEmpty())
         return;
     QGlyphRun run;
     run.setRawFont(font_);
-    run.setGlyphIndexes(rest);
-    run.setPositions(rest_at);
-    painter.setPen(color);
-    painter.drawGlyphRun(QPointF(at.x(), baseline), run);
+    run.setGlyphIndexes(line.rest);
+    run.setPositions(line.rest_at);
+    std::optional<QPainter> own;
+    if (!painter)
+        painter = &own.emplace(&target);
+    painter->setPen(color);
+    painter->drawGlyphRun(QPointF(line.baseline - origin), run);
 }
 
 } // namespace Function

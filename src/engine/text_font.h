@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QRawFont>
 #include <QString>
+
+#include <vector>
 
 class QPainter;
 
@@ -28,6 +32,27 @@ public:
     };
     Extent measure(const QString& text) const;
     void draw(QPainter& painter, QPoint at, const QString& text, const QColor& color) const;
+
+    // A line rasterised once, to be drawn onto several pieces of a picture
+    // (bands of rows) with the pixels draw() gives on the whole.
+    struct Rasterised {
+        struct Glyph {
+            QImage coverage; // 8-bit
+            QPoint at;
+        };
+        std::vector<Glyph> glyphs;
+        // Glyphs without a plain coverage map (colour glyphs), drawn by a
+        // painter each time.
+        QList<quint32> rest;
+        QList<QPointF> rest_at;
+        QPoint baseline;
+    };
+    Rasterised rasterise(QPoint at, const QString& text) const;
+    // Draws onto `target` (Format_RGB32), whose top-left pixel is the
+    // picture's pixel `origin`; `painter`, when given, is the one already
+    // open on `target`.
+    void draw(QImage& target, QPoint origin, const Rasterised& line, const QColor& color,
+              QPainter* painter = nullptr) const;
     // The rows and columns that draw() at `at` may change, with a margin for
     // the rasteriser's rounding; empty when nothing is drawn.
     QRect ink_bounds(QPoint at, const QString& text) const;

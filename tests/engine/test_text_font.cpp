@@ -3,6 +3,8 @@
 #include "engine/text_font.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
 
@@ -75,4 +77,33 @@ TEST(TextFont, EmptyTextAndZeroSizeDrawNothing)
     EXPECT_TRUE(drawn(QImage::Format_RGB32, none, QStringLiteral("abc"), QPoint(10, 10)).isNull());
     EXPECT_THROW(TextFont::load(QStringLiteral("/nonexistent/font.ttf"), 40), EngineError);
     EXPECT_THROW(TextFont::load(QDir::current().absoluteFilePath(QStringLiteral("settings.json")), 40), EngineError);
+}
+
+// A font file is read once and reused while it stays the same; a file put
+// in its place (or rewritten) under the same name is read again.
+TEST(TextFont, AFontReplacedUnderTheSameNameIsReadAgain)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("face.ttf"));
+    ASSERT_TRUE(QFile::copy(QDir::current().absoluteFilePath(kFixedFontPath), path));
+    const TextFont first = TextFont::load(path, 40);
+    const double width = first.measure(QStringLiteral("Always With you")).width;
+    EXPECT_GT(width, 0);
+
+    // Renamed over it, as an editor saves: not a font any more.
+    const QString other = dir.filePath(QStringLiteral("other.ttf"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(other, path));
+    EXPECT_THROW(TextFont::load(path, 40), EngineError);
+    // The face already made keeps working.
+    EXPECT_EQ(first.measure(QStringLiteral("Always With you")).width, width);
+
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::copy(QDir::current().absoluteFilePath(kFixedFontPath), path));
+    EXPECT_EQ(TextFont::load(path, 40).measure(QStringLiteral("Always With you")).width, width);
 }
