@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/widgets/dark_palette.h"
+
 #include <QComboBox>
 #include <QString>
 
@@ -11,10 +13,10 @@ QString build_combobox_stylesheet(const QString& color, const QString& bg,
 class Pycombobox : public QComboBox {
     Q_OBJECT
 public:
-    explicit Pycombobox(const QString& color = QStringLiteral("#8a95aa"),
-                        const QString& bg = QStringLiteral("#1b1e23"),
-                        const QString& icon_color = QStringLiteral("#c3ccdf"),
-                        const QString& bg_color = QStringLiteral("#2c313c"));
+    explicit Pycombobox(const QString& color = dark_palette::text_foreground,
+                        const QString& bg = dark_palette::dark_one,
+                        const QString& icon_color = dark_palette::icon_color,
+                        const QString& bg_color = dark_palette::bg_one);
 
     void set_stylesheet(const QString& color, const QString& bg,
                         const QString& icon_color, const QString& bg_color);

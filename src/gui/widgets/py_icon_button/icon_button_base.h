@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/widgets/dark_palette.h"
+
 #include <QColor>
 #include <QEvent>
 #include <QLabel>
@@ -14,16 +16,16 @@ namespace icon_button_defaults {
 inline constexpr int width = 30;
 inline constexpr int height = 30;
 inline constexpr int radius = 8;
-inline constexpr const char* bg_color = "#343b48";
-inline constexpr const char* bg_color_hover = "#3c4454";
-inline constexpr const char* bg_color_pressed = "#2c313c";
-inline constexpr const char* icon_color = "#c3ccdf";
-inline constexpr const char* icon_color_hover = "#dce1ec";
-inline constexpr const char* icon_color_pressed = "#edf0f5";
-inline constexpr const char* icon_color_active = "#f5f6f9";
-inline constexpr const char* dark_one = "#1b1e23";
-inline constexpr const char* context_color = "#568af2";
-inline constexpr const char* text_foreground = "#8a95aa";
+inline constexpr const char* bg_color = dark_palette::bg_two;
+inline constexpr const char* bg_color_hover = dark_palette::bg_three;
+inline constexpr const char* bg_color_pressed = dark_palette::bg_one;
+inline constexpr const char* icon_color = dark_palette::icon_color;
+inline constexpr const char* icon_color_hover = dark_palette::icon_hover;
+inline constexpr const char* icon_color_pressed = dark_palette::icon_pressed;
+inline constexpr const char* icon_color_active = dark_palette::icon_active;
+inline constexpr const char* dark_one = dark_palette::dark_one;
+inline constexpr const char* context_color = dark_palette::context_color;
+inline constexpr const char* text_foreground = dark_palette::text_foreground;
 } // namespace icon_button_defaults
 
 // What the three painted icon buttons (free-standing, title bar, left column)

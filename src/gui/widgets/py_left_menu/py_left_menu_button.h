@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/widgets/dark_palette.h"
+
 #include <QColor>
 #include <QEvent>
 #include <QLabel>
@@ -20,17 +22,17 @@ public:
                      const QString& btn_id = QString(),
                      const QString& tooltip_text = QString(),
                      int margin = 4,
-                     const QString& dark_one = "#1b1e23",
-                     const QString& dark_three = "#21252d",
-                     const QString& dark_four = "#272c36",
-                     const QString& bg_one = "#2c313c",
-                     const QString& icon_color = "#c3ccdf",
-                     const QString& icon_color_hover = "#dce1ec",
-                     const QString& icon_color_pressed = "#edf0f5",
-                     const QString& icon_color_active = "#f5f6f9",
-                     const QString& context_color = "#568af2",
-                     const QString& text_foreground = "#8a95aa",
-                     const QString& text_active = "#dce1ec",
+                     const QString& dark_one = dark_palette::dark_one,
+                     const QString& dark_three = dark_palette::dark_three,
+                     const QString& dark_four = dark_palette::dark_four,
+                     const QString& bg_one = dark_palette::bg_one,
+                     const QString& icon_color = dark_palette::icon_color,
+                     const QString& icon_color_hover = dark_palette::icon_hover,
+                     const QString& icon_color_pressed = dark_palette::icon_pressed,
+                     const QString& icon_color_active = dark_palette::icon_active,
+                     const QString& context_color = dark_palette::context_color,
+                     const QString& text_foreground = dark_palette::text_foreground,
+                     const QString& text_active = dark_palette::text_active,
                      const QString& icon_path = "icon_add_user.svg",
                      const QString& icon_active_menu = "active_menu.svg",
                      bool is_active = false,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/widgets/dark_palette.h"
+
 #include <QSlider>
 #include <QString>
 
@@ -9,10 +11,10 @@ class PySlider : public QSlider {
     Q_OBJECT
 public:
     explicit PySlider(int margin = 0, int bg_size = 20, int bg_radius = 10,
-                      const QString& bg_color = QStringLiteral("#1b1e23"),
-                      const QString& bg_color_hover = QStringLiteral("#1e2229"),
+                      const QString& bg_color = dark_palette::dark_one,
+                      const QString& bg_color_hover = dark_palette::dark_two,
                       int handle_margin = 2, int handle_size = 16, int handle_radius = 8,
-                      const QString& handle_color = QStringLiteral("#568af2"),
-                      const QString& handle_color_hover = QStringLiteral("#6c99f4"),
-                      const QString& handle_color_pressed = QStringLiteral("#3f6fd1"));
+                      const QString& handle_color = dark_palette::context_color,
+                      const QString& handle_color_hover = dark_palette::context_hover,
+                      const QString& handle_color_pressed = dark_palette::context_pressed);
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/widgets/dark_palette.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,18 +35,18 @@ public:
                QWidget* app_parent,
                const QString& logo_image = "logo_top_100x22.svg",
                int logo_width = 100,
-               const QString& dark_one = "#1b1e23",
-               const QString& bg_color = "#343b48",
-               const QString& div_color = "#3c4454",
-               const QString& btn_bg_color = "#343b48",
-               const QString& btn_bg_color_hover = "#3c4454",
-               const QString& btn_bg_color_pressed = "#2c313c",
-               const QString& icon_color = "#c3ccdf",
-               const QString& icon_color_hover = "#dce1ec",
-               const QString& icon_color_pressed = "#edf0f5",
-               const QString& icon_color_active = "#f5f6f9",
-               const QString& context_color = "#6c99f4",
-               const QString& text_foreground = "#8a95aa",
+               const QString& dark_one = dark_palette::dark_one,
+               const QString& bg_color = dark_palette::bg_two,
+               const QString& div_color = dark_palette::bg_three,
+               const QString& btn_bg_color = dark_palette::bg_two,
+               const QString& btn_bg_color_hover = dark_palette::bg_three,
+               const QString& btn_bg_color_pressed = dark_palette::bg_one,
+               const QString& icon_color = dark_palette::icon_color,
+               const QString& icon_color_hover = dark_palette::icon_hover,
+               const QString& icon_color_pressed = dark_palette::icon_pressed,
+               const QString& icon_color_active = dark_palette::icon_active,
+               const QString& context_color = dark_palette::context_hover,
+               const QString& text_foreground = dark_palette::text_foreground,
                int radius = 8,
                const QString& font_family = "Segoe UI",
                int title_size = 10,

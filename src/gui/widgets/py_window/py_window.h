@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/widgets/dark_palette.h"
+
 #include <optional>
 
 #include "gui/qt_core.h"
@@ -12,11 +14,11 @@ class PyWindow : public QFrame {
 
 public:
     explicit PyWindow(QWidget* parent, int margin = 0, int spacing = 2,
-                      const QString& bg_color = QStringLiteral("#2c313c"),
+                      const QString& bg_color = dark_palette::bg_one,
                       const QString& text_color = QStringLiteral("#fff"),
                       const QString& text_font = QStringLiteral("9pt 'Segoe UI'"),
                       int border_radius = 10, int border_size = 2,
-                      const QString& border_color = QStringLiteral("#343b48"),
+                      const QString& border_color = dark_palette::bg_two,
                       bool enable_shadow = true);
 
     // Fills the template; an absent argument takes the construction value,
