@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QMainWindow>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -94,6 +96,30 @@ inline int paints_during(PaintCounter& paints, const std::function<void()>& oper
     const int before = paints.count;
     operation();
     return paints.count - before;
+}
+
+// `relay` (a title bar, left menu or left column) passes on a left press and
+// a left release of `button` as its clicked and released signals carrying the
+// button, and ignores the other mouse buttons.
+template <class Relay>
+void expect_relays_left_press_and_release(Relay* relay, QPushButton* button, QPoint at)
+{
+    QSignalSpy clicked(relay, &Relay::clicked);
+    QSignalSpy released(relay, &Relay::released);
+    for (Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mousePress(button, other, {}, at);
+        QTest::mouseRelease(button, other, {}, at);
+    }
+    EXPECT_EQ(clicked.count(), 0);
+    EXPECT_EQ(released.count(), 0);
+
+    QTest::mousePress(button, Qt::LeftButton, {}, at);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked[0][0].value<QPushButton*>(), button);
+    EXPECT_EQ(released.count(), 0);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, at);
+    ASSERT_EQ(released.count(), 1);
+    EXPECT_EQ(released[0][0].value<QPushButton*>(), button);
 }
 
 } // namespace kit_test

@@ -45,23 +45,7 @@ TEST_F(LeftColumnTest, CloseButtonRelaysLeftPressAndRelease)
 {
     PyTitleButton* btn = column->btn_close;
     EXPECT_EQ(btn->objectName(), "btn_close_left_column");
-    QSignalSpy clicked(column, &PyLeftColumn::clicked);
-    QSignalSpy released(column, &PyLeftColumn::released);
-
-    for (Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
-        QTest::mousePress(btn, other, {}, QPoint(15, 15));
-        QTest::mouseRelease(btn, other, {}, QPoint(15, 15));
-    }
-    EXPECT_EQ(clicked.count(), 0);
-    EXPECT_EQ(released.count(), 0);
-
-    QTest::mousePress(btn, Qt::LeftButton, {}, QPoint(15, 15));
-    ASSERT_EQ(clicked.count(), 1);
-    EXPECT_EQ(clicked[0][0].value<QPushButton*>(), btn);
-    EXPECT_EQ(released.count(), 0);
-    QTest::mouseRelease(btn, Qt::LeftButton, {}, QPoint(15, 15));
-    ASSERT_EQ(released.count(), 1);
-    EXPECT_EQ(released[0][0].value<QPushButton*>(), btn);
+    kit_test::expect_relays_left_press_and_release(column, btn, QPoint(15, 15));
 }
 
 TEST_F(LeftColumnTest, HeaderIconTintsInTheConstructionTintUnlessGivenOne)

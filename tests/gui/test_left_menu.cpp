@@ -224,20 +224,7 @@ TEST_F(LeftMenuTest, RelaysCarryThePressedButtonNotTheLastAdded)
     show();
     PyLeftMenuButton* home = button("btn_home");
     ASSERT_NE(home, menu->menu);
-    QSignalSpy clicked(menu, &PyLeftMenu::clicked);
-    QSignalSpy released(menu, &PyLeftMenu::released);
-
-    QTest::mousePress(home, Qt::RightButton, {}, QPoint(25, 25));
-    QTest::mouseRelease(home, Qt::RightButton, {}, QPoint(25, 25));
-    EXPECT_EQ(clicked.count(), 0);
-
-    QTest::mousePress(home, Qt::LeftButton, {}, QPoint(25, 25));
-    ASSERT_EQ(clicked.count(), 1);
-    EXPECT_EQ(clicked[0][0].value<QPushButton*>(), home);
-    EXPECT_EQ(released.count(), 0);
-    QTest::mouseRelease(home, Qt::LeftButton, {}, QPoint(25, 25));
-    ASSERT_EQ(released.count(), 1);
-    EXPECT_EQ(released[0][0].value<QPushButton*>(), home);
+    kit_test::expect_relays_left_press_and_release(menu, home, QPoint(25, 25));
 }
 
 TEST_F(LeftMenuTest, SelectionMarksExactlyTheNamedButton)

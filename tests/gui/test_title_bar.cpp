@@ -151,21 +151,7 @@ TEST_F(TitleBarTest, RelaysCarryThePressedMenuButton)
     auto* first = bar->findChild<PyTitleButton*>("btn_search");
     ASSERT_TRUE(first);
     ASSERT_NE(first, bar->menu);
-    QSignalSpy clicked(bar, &PyTitleBar::clicked);
-    QSignalSpy released(bar, &PyTitleBar::released);
-
-    QTest::mousePress(first, Qt::LeftButton, {}, QPoint(15, 15));
-    ASSERT_EQ(clicked.count(), 1);
-    EXPECT_EQ(clicked[0][0].value<QPushButton*>(), first);
-    EXPECT_EQ(released.count(), 0);
-    QTest::mouseRelease(first, Qt::LeftButton, {}, QPoint(15, 15));
-    ASSERT_EQ(released.count(), 1);
-    EXPECT_EQ(released[0][0].value<QPushButton*>(), first);
-
-    QTest::mousePress(first, Qt::RightButton, {}, QPoint(15, 15));
-    QTest::mouseRelease(first, Qt::RightButton, {}, QPoint(15, 15));
-    EXPECT_EQ(clicked.count(), 1);
-    EXPECT_EQ(released.count(), 1);
+    kit_test::expect_relays_left_press_and_release(bar, first, QPoint(15, 15));
 }
 
 TEST_F(TitleBarTest, MaximizeRestoreTogglesFlagChromeAndIcon)
