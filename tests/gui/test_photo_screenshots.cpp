@@ -4,7 +4,7 @@
 
 #include "photo_page_test_support.h"
 
-#include "gui/font_fallback.h"
+#include "screenshot_folder.h"
 
 using namespace photo_test;
 
@@ -14,11 +14,9 @@ class PhotoScreenshots : public PhotoPageTest {};
 
 TEST_F(PhotoScreenshots, DISABLED_SaveStates)
 {
-    const QString folder = qEnvironmentVariable("QM_SCREENSHOT_DIR");
+    const QString folder = screenshot::folder();
     if (folder.isEmpty())
         GTEST_SKIP() << "set QM_SCREENSHOT_DIR to the folder for the images";
-    QDir().mkpath(folder);
-    install_font_fallbacks(Settings().object(QStringLiteral("font")).text(QStringLiteral("family")));
     const auto save = [&](const char* name) {
         QTest::qWait(50);
         EXPECT_TRUE(window->grab().save(QDir(folder).filePath(QString::fromLatin1(name))));

@@ -3,19 +3,17 @@
 //   QM_SCREENSHOT_DIR=/some/folder ./tests/gui_tests --gtest_filter='ShellScreenshots.*' --gtest_also_run_disabled_tests
 
 #include "gui/core/functions.h"
-#include "gui/font_fallback.h"
 #include "gui/uis/pages/ui_main_pages.h"
 #include "gui/uis/windows/main_window/functions_main_window.h"
 #include "gui/widgets/py_left_menu/py_left_menu.h"
+#include "screenshot_folder.h"
 #include "shell_test_support.h"
 
 TEST(ShellScreenshots, DISABLED_SaveStates)
 {
-    const QString folder = qEnvironmentVariable("QM_SCREENSHOT_DIR");
+    const QString folder = screenshot::folder();
     if (folder.isEmpty())
         GTEST_SKIP() << "set QM_SCREENSHOT_DIR to the folder for the images";
-    QDir().mkpath(folder);
-    install_font_fallbacks(Settings().object(QStringLiteral("font")).text(QStringLiteral("family")));
 
     MainWindow window;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
