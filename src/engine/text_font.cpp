@@ -39,27 +39,28 @@ QByteArray font_bytes(const QString& path)
     const Version now{path, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
                       quint64(st.st_ino)};
     static std::mutex m;
-    static Version cached_version;
-    static QByteArray cached;
-    // Mappings stay open: a face made from one may outlive the render.
-    static std::vector<std::unique_ptr<QFile>> mapped;
+    // One mapping per version of each face: a render in the split style
+    // takes two faces, one after the other. Mappings stay open, as a face
+    // made from one may outlive its render.
+    struct Mapped {
+        Version version;
+        QByteArray bytes;
+        std::unique_ptr<QFile> file;
+    };
+    static std::vector<Mapped> mapped;
     std::lock_guard<std::mutex> lock(m);
-    if (cached_version == now)
-        return cached;
+    for (const Mapped& e : mapped)
+        if (e.version == now)
+            return e.bytes;
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly))
         return QByteArray();
     const qint64 size = file->size();
     const uchar* p = size > 0 ? file->map(0, size, QFileDevice::MapPrivateOption) : nullptr;
-    QByteArray bytes;
-    if (p) {
-        bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(p), size);
-        mapped.push_back(std::move(file));
-    } else {
-        bytes = file->readAll();
-    }
-    cached_version = now;
-    cached = bytes;
+    if (!p)
+        return file->readAll();
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(p), size);
+    mapped.push_back({now, bytes, std::move(file)});
     return bytes;
 }
 

@@ -107,3 +107,27 @@ TEST(TextFont, AFontReplacedUnderTheSameNameIsReadAgain)
     ASSERT_TRUE(QFile::copy(QDir::current().absoluteFilePath(kFixedFontPath), path));
     EXPECT_EQ(TextFont::load(path, 40).measure(QStringLiteral("Always With you")).width, width);
 }
+
+static int open_files()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+// The split style takes two faces in turn, photo after photo: each is read
+// once, not once per turn (a batch would run out of file handles).
+TEST(TextFont, TwoFacesInTurnAreEachReadOnce)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.ttf"));
+    const QString b = dir.filePath(QStringLiteral("b.ttf"));
+    ASSERT_TRUE(QFile::copy(QDir::current().absoluteFilePath(kFixedFontPath), a));
+    ASSERT_TRUE(QFile::copy(QDir::current().absoluteFilePath(kFixedFontPath), b));
+    TextFont::load(a, 30);
+    TextFont::load(b, 30);
+    const int before = open_files();
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_GT(TextFont::load(a, 30).measure(QStringLiteral("A")).width, 0);
+        EXPECT_GT(TextFont::load(b, 20).measure(QStringLiteral("B")).width, 0);
+    }
+    EXPECT_EQ(open_files(), before);
+}
