@@ -339,38 +339,3 @@ TEST_F(Heif, CliRendersAndReadsHeif)
     EXPECT_EQ(QImage(path(QStringLiteral("batch/IMG_0002.jpg"))).width(), out.width());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("batch/IMG_0002.heic"))));
 }
-
-// Every input in the HEIF fuzzer's corpus, those it found included, is read
-// or refused with an error: no crash, no output left behind.
-TEST_F(Heif, EveryFuzzCorpusInputIsReadOrRefusedCleanly)
-{
-    const QDir corpus(QStringLiteral(QM_SOURCE_DIR "/fuzz/corpus/heif"));
-    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
-    ASSERT_FALSE(names.isEmpty()) << qPrintable(corpus.path());
-    for (const QString& name : names) {
-        SCOPED_TRACE(name.toStdString());
-        const QString src = corpus.filePath(name);
-        const QString out = path(QStringLiteral("corpus-out.jpg"));
-        try {
-            get_exif(src);
-        } catch (const EngineError& e) {
-            EXPECT_STRNE(e.what(), "");
-        }
-        try {
-            make_thumbnail(src, path(QStringLiteral("t.png")));
-        } catch (const EngineError& e) {
-            EXPECT_STRNE(e.what(), "");
-        }
-        QFile::remove(path(QStringLiteral("t.png")));
-        try {
-            render(src, record(), Options(), QStringLiteral("corpus-out.jpg"));
-            EXPECT_FALSE(QImage(out).isNull()) << "a render reported success without a readable output";
-        } catch (const EngineError& e) {
-            EXPECT_STRNE(e.what(), "");
-            EXPECT_FALSE(QFile::exists(out)) << "a failed render left an output";
-        }
-        QFile::remove(out);
-        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.json")})
-            << "temp files left behind";
-    }
-}

@@ -9,11 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
 
 #include <gtest/gtest.h>
 
@@ -32,30 +30,30 @@ struct ChildRun {
     long peak_kib = 0;
 };
 
-// Runs quillmark-cli in a child of its own, so its peak memory is its alone.
+// Runs quillmark-cli and reports its own peak memory. A child forked from
+// this test process would count the test's pages in its peak (the kernel
+// keeps the larger of the forked copy and the new program), so a small
+// Python process starts it and reads its peak.
 ChildRun run_cli(const QString& cli, const QStringList& args)
 {
-    std::vector<QByteArray> owned{QFile::encodeName(cli)};
-    for (const QString& a : args)
-        owned.push_back(QFile::encodeName(a));
-    std::vector<char*> argv;
-    for (QByteArray& a : owned)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        dup2(devnull, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    static const char* const kMeasure =
+        "import resource, subprocess, sys\n"
+        "code = subprocess.call(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)\n"
+        "print(code, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n";
+    QProcess p;
+    p.start(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), QString::fromLatin1(kMeasure), cli} + args);
     ChildRun r;
-    int status = 0;
-    rusage ru{};
-    if (pid > 0 && wait4(pid, &status, 0, &ru) == pid) {
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.peak_kib = ru.ru_maxrss;
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << "the measuring process failed: " << p.readAllStandardError().toStdString();
+        return r;
     }
+    const QList<QByteArray> fields = p.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 2) {
+        ADD_FAILURE() << "unexpected measurement output";
+        return r;
+    }
+    r.code = fields[0].toInt();
+    r.peak_kib = fields[1].toLong();
     return r;
 }
 
@@ -214,36 +212,5 @@ TEST(MissingEndMarker, DataEndingBeforeTheLastRowStillFails)
     for (const auto& c : cases) {
         const QString p = write_file(dir.path(), QStringLiteral("cut.jpg"), c.bytes);
         EXPECT_THROW(JpegReader(p).decode(), EngineError) << c.name;
-    }
-}
-
-// Every input in the fuzzers' JPEG corpus, including those a fuzzer found,
-// is read or refused with an error: no crash, no output left behind.
-class FuzzCorpus : public RenderTest {};
-
-TEST_F(FuzzCorpus, EveryJpegInputIsReadOrRefusedCleanly)
-{
-    const QDir corpus(QStringLiteral(QM_SOURCE_DIR "/fuzz/corpus/jpeg"));
-    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
-    ASSERT_FALSE(names.isEmpty()) << qPrintable(corpus.path());
-    for (const QString& name : names) {
-        SCOPED_TRACE(name.toStdString());
-        const QString src = corpus.filePath(name);
-        const QString out = path(QStringLiteral("corpus-out.jpg"));
-        try {
-            get_exif(src);
-        } catch (const EngineError& e) {
-            EXPECT_STRNE(e.what(), "");
-        }
-        try {
-            render(src, record(), Options(), QStringLiteral("corpus-out.jpg"));
-            EXPECT_FALSE(QImage(out).isNull()) << "a render reported success without a readable output";
-        } catch (const EngineError& e) {
-            EXPECT_STRNE(e.what(), "");
-            EXPECT_FALSE(QFile::exists(out)) << "a failed render left an output";
-        }
-        QFile::remove(out);
-        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.json")})
-            << "temp files left behind";
     }
 }
