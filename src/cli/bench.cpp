@@ -162,18 +162,20 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
         total_cpu.push_back(cpu_ms() - c0);
 
         if (a.preview) {
-            // The page's preview: one pass, the thumbnail from the streamed rows.
+            // The page's preview of the same frame: one pass, the thumbnail from the
+            // streamed rows.
             QElapsedTimer th;
             th.start();
             RenderRun run;
             run.thumbnail_png = thumb;
-            render_framed(data, a.source, record, quality, data.fixed_font(), 99, QStringLiteral("#000000"), 99, 0, out, 99,
-                          99, QStringLiteral("默认"), a.rotate, QPointF(dpi, dpi), run);
+            render_framed(data, a.source, record, quality, data.fixed_font(), d::fontsize, d::fontcolor, d::logo_size,
+                          d::middle, out, d::bottom_blank, d::horizontal_blank, d::style, a.rotate, QPointF(dpi, dpi),
+                          run);
             preview_ms.push_back(ms_since(th));
             // The way before: render, then read the written file again.
             th.start();
-            image_borde(data, a.source, record, quality, data.fixed_font(), 99, QStringLiteral("#000000"), 99, 0, out, 99,
-                        99, QStringLiteral("默认"), a.rotate, QPointF(dpi, dpi));
+            image_borde(data, a.source, record, quality, data.fixed_font(), d::fontsize, d::fontcolor, d::logo_size,
+                        d::middle, out, d::bottom_blank, d::horizontal_blank, d::style, a.rotate, QPointF(dpi, dpi));
             make_thumbnail(out, thumb);
             two_pass_ms.push_back(ms_since(th));
         }

@@ -92,11 +92,11 @@ QSize thumbnail_pixels(QSize upright, qreal pixel_ratio)
 void write_png(const QImage& img, const QString& png_path)
 {
     QSaveFile out(png_path);
-    // Light compression: the scratch PNG is read back at once, and the
-    // strongest setting costs more than the whole decode.
+    // Stored without compression: the scratch PNG is read back at once, and
+    // even light compression costs as much as the preview's thumbnail itself.
     if (!out.open(QIODevice::WriteOnly))
         throw EngineError(QStringLiteral("%1: cannot write: %2").arg(png_path, out.errorString()));
-    if (!img.save(&out, "PNG", 80))
+    if (!img.save(&out, "PNG", 100))
         throw_write_error(out, png_path);
     commit_or_throw(out, png_path);
 }
