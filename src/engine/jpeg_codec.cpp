@@ -2,12 +2,13 @@
 
 #include "engine/engine_error.h"
 #include "engine/image_buffer.h"
+#include "engine/jpeg_errors.h"
+#include "engine/jpeg_row_writer.h"
 #include "engine/memory_budget.h"
 #include "engine/output_path.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <climits>
@@ -24,30 +25,9 @@
 
 namespace Function {
 
+using namespace jpeg_detail;
+
 namespace {
-
-// QImage::Format_RGB32 is 0xffRRGGBB per pixel in native byte order.
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-constexpr J_COLOR_SPACE kNativeRgb32 = JCS_EXT_BGRX;
-#else
-constexpr J_COLOR_SPACE kNativeRgb32 = JCS_EXT_XRGB;
-#endif
-
-// libjpeg's default handler ends the process; ours jumps back to the call
-// that started the work, which turns it into an exception.
-struct ErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-    bool saw_end; // the data ran out without an end marker
-};
-
-void on_error(j_common_ptr cinfo)
-{
-    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, err->message);
-    std::longjmp(err->jump, 1);
-}
 
 // Counts the blocks groups (MCUs) a single-scan image has decoded, so that
 // the end of its data can be placed: libjpeg keeps that count to itself.
@@ -90,7 +70,7 @@ bool tolerable_end(j_common_ptr common, int code)
 // Warnings that mean the pixels are damaged fail the read; a camera's
 // stray bytes before a marker do not, nor does a missing end marker after
 // the last block group.
-void on_message(j_common_ptr cinfo, int level)
+void on_read_message(j_common_ptr cinfo, int level)
 {
     if (level >= 0)
         return;
@@ -113,19 +93,6 @@ void on_message(j_common_ptr cinfo, int level)
     default:
         break;
     }
-}
-
-void install(jpeg_error_mgr* pub)
-{
-    jpeg_std_error(pub);
-    pub->error_exit = on_error;
-    pub->emit_message = on_message;
-    pub->output_message = [](j_common_ptr) {};
-}
-
-QString fail_text(const QString& path, const char* what, const char* detail)
-{
-    return QStringLiteral("%1: %2: %3").arg(path, QString::fromLatin1(what), QString::fromLocal8Bit(detail));
 }
 
 // XMP (the packet and its extended parts) and Photoshop's IPTC segments go
@@ -327,7 +294,7 @@ void JpegReader::read_header()
 {
     Impl& d = *d_;
     d.cinfo.err = &d.err.pub;
-    install(&d.err.pub);
+    install(&d.err.pub, on_read_message);
     jpeg_create_decompress(&d.cinfo);
     d.created = true;
     jpeg_mem_src(&d.cinfo, d.data, static_cast<unsigned long>(d.size));
@@ -546,136 +513,23 @@ QImage JpegReader::decode(QImage::Format format)
 
 // ---------------------------------------------------------------- writing
 
-namespace {
-
-constexpr size_t kOutChunk = 256 * 1024;
-
-struct SaveDest {
-    jpeg_destination_mgr pub;
-    QSaveFile* file;
-    std::vector<JOCTET> buffer;
-    bool failed;
-};
-
-void dest_init(j_compress_ptr c)
-{
-    auto* d = reinterpret_cast<SaveDest*>(c->dest);
-    d->pub.next_output_byte = d->buffer.data();
-    d->pub.free_in_buffer = d->buffer.size();
-}
-
-boolean dest_empty(j_compress_ptr c)
-{
-    auto* d = reinterpret_cast<SaveDest*>(c->dest);
-    if (d->file->write(reinterpret_cast<const char*>(d->buffer.data()), qint64(d->buffer.size())) != qint64(d->buffer.size()))
-        d->failed = true;
-    d->pub.next_output_byte = d->buffer.data();
-    d->pub.free_in_buffer = d->buffer.size();
-    return TRUE;
-}
-
-void dest_term(j_compress_ptr c)
-{
-    auto* d = reinterpret_cast<SaveDest*>(c->dest);
-    const qint64 n = qint64(d->buffer.size() - d->pub.free_in_buffer);
-    if (n > 0 && d->file->write(reinterpret_cast<const char*>(d->buffer.data()), n) != n)
-        d->failed = true;
-}
-
-struct Encoder {
-    jpeg_compress_struct cinfo{};
-    ErrorManager err{};
-    SaveDest dest{};
-    bool created = false;
-    ~Encoder()
-    {
-        if (created)
-            jpeg_destroy_compress(&cinfo);
-    }
-};
-
-bool guarded_encode(Encoder* e, const QImage* image, const JpegWriteOptions* o, const JOCTET* exif_app1,
-                    unsigned exif_len)
-{
-    if (setjmp(e->err.jump))
-        return false;
-    jpeg_compress_struct* c = &e->cinfo;
-    c->image_width = JDIMENSION(image->width());
-    c->image_height = JDIMENSION(image->height());
-    c->input_components = 4;
-    c->in_color_space = kNativeRgb32;
-    jpeg_set_defaults(c);
-    jpeg_set_quality(c, o->quality, TRUE);
-    for (int i = 0; i < c->num_components; ++i) {
-        c->comp_info[i].h_samp_factor = 1;
-        c->comp_info[i].v_samp_factor = 1;
-    }
-    c->write_JFIF_header = TRUE;
-    c->density_unit = 1; // dots per inch
-    c->X_density = UINT16(std::clamp(std::lround(o->dpi_x), 1L, 65535L));
-    c->Y_density = UINT16(std::clamp(std::lround(o->dpi_y), 1L, 65535L));
-    jpeg_start_compress(c, TRUE);
-    if (exif_len)
-        jpeg_write_marker(c, JPEG_APP0 + 1, exif_app1, exif_len);
-    if (!o->icc.isEmpty())
-        jpeg_write_icc_profile(c, reinterpret_cast<const JOCTET*>(o->icc.constData()), unsigned(o->icc.size()));
-    for (const JpegSegment& s : o->segments)
-        jpeg_write_marker(c, s.marker, reinterpret_cast<const JOCTET*>(s.data.constData()), unsigned(s.data.size()));
-    JSAMPROW rows[16];
-    while (c->next_scanline < c->image_height) {
-        const int y0 = int(c->next_scanline);
-        const int n = std::min(16, int(c->image_height) - y0);
-        for (int i = 0; i < n; ++i)
-            rows[i] = const_cast<JSAMPROW>(image->constScanLine(y0 + i));
-        jpeg_write_scanlines(c, rows, JDIMENSION(n));
-    }
-    jpeg_finish_compress(c);
-    return true;
-}
-
-} // namespace
-
+// One thread, the whole picture at hand: the row writer with every row
+// ready, so there is one encoder setup for both paths.
 void write_jpeg(const QImage& image, const QString& path, const JpegWriteOptions& options)
 {
     if (image.format() != QImage::Format_RGB32)
         throw EngineError(QStringLiteral("%1: image to encode is not 32-bit RGB").arg(path));
-    if (image.width() > 65500 || image.height() > 65500)
-        throw EngineError(QStringLiteral("%1: %2 x %3 pixels is too large for a JPEG file")
-                              .arg(path).arg(image.width()).arg(image.height()));
-    if (options.exif.size() > kMaxExifTiffBytes)
-        throw EngineError(QStringLiteral("%1: EXIF block of %2 bytes does not fit one APP1 segment")
-                              .arg(path).arg(options.exif.size()));
-    QByteArray app1;
-    if (!options.exif.isEmpty())
-        app1 = QByteArray("Exif\0\0", 6) + options.exif;
-
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, file.errorString()));
-
-    Encoder e;
-    e.cinfo.err = &e.err.pub;
-    install(&e.err.pub);
-    jpeg_create_compress(&e.cinfo);
-    e.created = true;
-    e.dest.file = &file;
-    e.dest.buffer.resize(kOutChunk);
-    e.dest.pub.init_destination = dest_init;
-    e.dest.pub.empty_output_buffer = dest_empty;
-    e.dest.pub.term_destination = dest_term;
-    e.cinfo.dest = &e.dest.pub;
-
-    const bool encoded =
-        guarded_encode(&e, &image, &options, reinterpret_cast<const JOCTET*>(app1.constData()), unsigned(app1.size()));
-    // A full disk makes the encoder's output fail first: its cause wins.
-    if (e.dest.failed)
-        throw_write_error(file, path);
-    if (!encoded) {
-        file.cancelWriting();
-        throw EngineError(fail_text(path, "cannot encode", e.err.message));
+    JpegRowWriter writer(path, image.size(), options);
+    constexpr int kBand = 16;
+    const uchar* rows[kBand];
+    for (int y = 0; y < image.height(); y += kBand) {
+        const int n = std::min(kBand, image.height() - y);
+        for (int i = 0; i < n; ++i)
+            rows[i] = image.constScanLine(y + i);
+        writer.write_rows(rows, n);
     }
-    commit_or_throw(file, path);
+    writer.finish();
+    writer.commit();
 }
 
 } // namespace Function

@@ -17,6 +17,7 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool saw_end; // reading: the data ran out without an end marker
 };
 
 inline void on_error(j_common_ptr cinfo)
@@ -26,7 +27,7 @@ inline void on_error(j_common_ptr cinfo)
     std::longjmp(err->jump, 1);
 }
 
-// Warnings that mean the pixels are damaged fail the read; a camera's stray
+// Warnings that mean the pixels are damaged fail the work; a camera's stray
 // bytes before a marker do not.
 inline void on_message(j_common_ptr cinfo, int level)
 {
@@ -45,11 +46,12 @@ inline void on_message(j_common_ptr cinfo, int level)
     }
 }
 
-inline void install(jpeg_error_mgr* pub)
+// The reader passes its own `on_warning`, which knows where a photo's data may end.
+inline void install(jpeg_error_mgr* pub, void (*on_warning)(j_common_ptr, int) = on_message)
 {
     jpeg_std_error(pub);
     pub->error_exit = on_error;
-    pub->emit_message = on_message;
+    pub->emit_message = on_warning;
     pub->output_message = [](j_common_ptr) {};
 }
 
