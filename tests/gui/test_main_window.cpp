@@ -4,6 +4,7 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
+#include <QScreen>
 
 #include "gui/uis/windows/main_window/ui_main.h"
 #include "gui/widgets/py_credits_bar/py_credits.h"
@@ -124,6 +125,67 @@ TEST_F(ShellTest, CustomTitleBarMakesAFramelessTranslucentWindowWithShadow)
                           window->bottom_grip, window->top_left_grip, window->top_right_grip,
                           window->bottom_left_grip, window->bottom_right_grip})
         EXPECT_NE(grip, nullptr);
+}
+
+// What the window really shows: its backing store, as repaints left it.
+QImage shown(QWidget* window)
+{
+    return window->screen()
+        ->grabWindow(window->winId())
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// A child repainting on its own, in the middle of the frame or at its
+// edge, leaves the window as Qt's own drop shadow effect leaves it: the
+// new content in place and the shadow band around the frame intact.
+TEST_F(ShellTest, ChildRepaintsShowAsUnderQtsOwnShadowEffect)
+{
+    PyWindow* frame = window->ui->window;
+    ASSERT_NE(frame->shadow, nullptr);
+    const QRect inside = frame->rect();
+    struct Spot {
+        const char* name;
+        QRect rect;
+    };
+    const Spot spots[] = {
+        {"middle", QRect(inside.center() - QPoint(40, 20), QSize(80, 40))},
+        {"edge", QRect(inside.left(), inside.center().y() - 20, 30, 40)},
+    };
+    // A patch appears red, then turns green on its own.
+    const auto repaint_patch = [&](const QRect& rect) {
+        auto* patch = new QFrame(frame);
+        patch->setGeometry(rect);
+        patch->setStyleSheet(QStringLiteral("background: #ff0000;"));
+        patch->show();
+        QCoreApplication::processEvents();
+        patch->setStyleSheet(QStringLiteral("background: #00ff00;"));
+        QCoreApplication::processEvents();
+        const QImage seen = shown(window.get());
+        delete patch;
+        window->update();
+        QCoreApplication::processEvents();
+        return seen;
+    };
+    const qreal ratio = window->devicePixelRatio();
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(spot.name);
+        const QImage ours = repaint_patch(spot.rect);
+        frame->shadow->set_body(frame->border_radius, false); // every repaint through Qt's effect
+        const QImage qts = repaint_patch(spot.rect);
+        frame->shadow->set_body(frame->border_radius, true);
+
+        ASSERT_FALSE(ours.isNull());
+        const QPoint centre = frame->mapTo(window.get(), spot.rect.center()) * ratio;
+        EXPECT_EQ(QColor(ours.pixel(centre)), QColor(0, 255, 0));
+        // Around the patch; elsewhere neither repaint touched the window.
+        const QRect around =
+            QRect(frame->mapTo(window.get(), spot.rect.topLeft()) * ratio, spot.rect.size() * ratio)
+                .adjusted(-4, -4, 4, 4);
+        EXPECT_EQ(ours.copy(around), qts.copy(around));
+        const QPoint band = frame->mapTo(window.get(), QPoint(-3, frame->height() / 4)) * ratio;
+        EXPECT_GT(qAlpha(ours.pixel(band)), 0) << "the shadow falls into the band beside the frame";
+    }
 }
 
 TEST_F(ShellTest, BackgroundFrameStyleTakesConstructionValuesForAbsentArguments)

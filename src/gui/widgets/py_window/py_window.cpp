@@ -2,6 +2,7 @@
 
 #include "gui/core/style_template.h"
 #include "gui/widgets/py_window/styles.h"
+#include "gui/widgets/py_window/window_shadow.h"
 
 PyWindow::PyWindow(QWidget* parent, int margin_arg, int spacing_arg, const QString& bg_color_arg,
                    const QString& text_color_arg, const QString& text_font_arg, int border_radius_arg,
@@ -19,20 +20,20 @@ PyWindow::PyWindow(QWidget* parent, int margin_arg, int spacing_arg, const QStri
     , enable_shadow(enable_shadow_arg)
 {
     setObjectName(QStringLiteral("qvx_bg_app"));
-    set_stylesheet();
 
     layout = new QHBoxLayout(this);
     layout->setContentsMargins(margin_arg, margin_arg, margin_arg, margin_arg);
     layout->setSpacing(spacing_arg);
 
     if (enable_shadow_arg) {
-        shadow = new QGraphicsDropShadowEffect(this);
+        shadow = new WindowShadow(this);
         shadow->setBlurRadius(20);
         shadow->setXOffset(0);
         shadow->setYOffset(0);
         shadow->setColor(QColor(0, 0, 0, 160));
         setGraphicsEffect(shadow);
     }
+    set_stylesheet();
 }
 
 void PyWindow::set_stylesheet(std::optional<QString> bg_color_arg,
@@ -42,6 +43,12 @@ void PyWindow::set_stylesheet(std::optional<QString> bg_color_arg,
                               std::optional<QString> text_color_arg,
                               std::optional<QString> text_font_arg)
 {
+    if (shadow) {
+        const QColor bg(bg_color_arg.value_or(this->bg_color));
+        shadow->set_body(qMax(border_radius_arg.value_or(this->border_radius),
+                              border_size_arg.value_or(this->border_size)),
+                         bg.isValid() && bg.alpha() == 255);
+    }
     setStyleSheet(fill_style_template(
         Styles::bg_style,
         {{QStringLiteral("_bg_color"), bg_color_arg.value_or(this->bg_color)},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/widgets/dark_palette.h"
+#include "gui/widgets/py_window/window_shadow.h"
 
 #include <optional>
 
@@ -43,5 +44,5 @@ public:
 
     // Named as the frame's row layout; hides QWidget::layout() on purpose.
     QHBoxLayout* layout = nullptr;
-    QGraphicsDropShadowEffect* shadow = nullptr;
+    WindowShadow* shadow = nullptr;
 };
