@@ -52,6 +52,9 @@ namespace {
 
 constexpr int kChunkRows = 32;
 constexpr int kRingChunks = 4;
+// Whole bands are larger: two let the decoder fill one while the other
+// waits for a coder.
+constexpr int kRingBands = 2;
 
 double ms(const QElapsedTimer& t)
 {
@@ -59,9 +62,11 @@ double ms(const QElapsedTimer& t)
 }
 
 struct Chunk {
-    std::vector<uchar> storage; // kChunkRows canvas rows
+    BandBuffer storage; // canvas rows, one after another
     std::vector<const uchar*> rows;
     int count = 0;
+    int top = 0;        // canvas row of the first
+    bool white = false; // every row plain white; storage not filled
 };
 
 // Lays the canvas out row by row.
@@ -88,17 +93,23 @@ public:
 
     bool done() const { return y_ >= plan_.canvas.height(); }
 
-    void fill(Chunk& c)
+    // The next `rows` rows (fewer at the bottom). With `laid_out` every row
+    // is in the chunk's storage, unless the whole chunk is plain white.
+    void fill(Chunk& c, int rows, bool laid_out)
     {
-        const int n = std::min(kChunkRows, plan_.canvas.height() - y_);
-        c.storage.resize(row_bytes_ * kChunkRows);
+        const int n = std::min(rows, plan_.canvas.height() - y_);
+        c.storage.resize(row_bytes_ * size_t(rows));
         c.rows.resize(size_t(n));
         c.count = n;
+        c.white = laid_out && plain_white(y_, n);
         int i = 0;
         while (i < n) {
             const int y = y_ + i;
             uchar* at = c.storage.data() + size_t(i) * row_bytes_;
-            if (photo_row(y)) {
+            if (c.white) {
+                c.rows[size_t(i)] = white_.data();
+                ++i;
+            } else if (photo_row(y)) {
                 int run = 1;
                 while (i + run < n && photo_row(y + run))
                     ++run;
@@ -106,7 +117,7 @@ public:
                 for (int k = 0; k < run; ++k)
                     c.rows[size_t(i + k)] = at + size_t(k) * row_bytes_;
                 i += run;
-            } else if (in_band(y)) {
+            } else if (laid_out || in_band(y)) {
                 std::memset(at, 0xFF, row_bytes_);
                 c.rows[size_t(i)] = at;
                 ++i;
@@ -115,17 +126,23 @@ public:
                 ++i;
             }
         }
-        // The marks go over the rows under them, white or photo.
-        const int from = std::max(y_, band_top_), to = std::min(y_ + n, band_bottom_);
-        if (from < to) {
-            QElapsedTimer t;
-            t.start();
-            QImage rows(c.storage.data() + size_t(from - y_) * row_bytes_, plan_.canvas.width(), to - from,
-                        qsizetype(row_bytes_), QImage::Format_RGB32);
-            decorations_.draw(rows, QPoint(0, from));
-            strip_ms_ += ms(t);
-        }
+        c.top = y_;
         y_ += n;
+    }
+
+    // The marks go over the rows under them, white or photo. Done on the
+    // consumer's side: the decoding thread sets the pace.
+    void draw_marks(Chunk& c)
+    {
+        const int from = std::max(c.top, band_top_), to = std::min(c.top + c.count, band_bottom_);
+        if (from >= to)
+            return;
+        QElapsedTimer t;
+        t.start();
+        QImage band(c.storage.data() + size_t(from - c.top) * row_bytes_, plan_.canvas.width(), to - from,
+                    qsizetype(row_bytes_), QImage::Format_RGB32);
+        decorations_.draw(band, QPoint(0, from));
+        strip_ms_ += ms(t);
     }
 
     void finish() { photo_.finish(); }
@@ -134,6 +151,13 @@ public:
 
 private:
     bool in_band(int y) const { return y >= band_top_ && y < band_bottom_; }
+    // Rows [y, y + n) hold neither photo nor marks.
+    bool plain_white(int y, int n) const
+    {
+        const bool photo = y <= visible_.bottom() && y + n > visible_.top() && !visible_.isEmpty();
+        const bool marks = y < band_bottom_ && y + n > band_top_;
+        return !photo && !marks;
+    }
     bool photo_row(int y) const { return y >= visible_.top() && y <= visible_.bottom(); }
 
     // The next `count` photo rows into canvas rows starting at `first`
@@ -180,36 +204,62 @@ private:
     double strip_ms_ = 0;
 };
 
-void stream_one_thread(Producer& producer, RowSink& sink, RowSink* observer, StreamTimings& t)
+// What the consumer does with each chunk: draw the marks, show it to the
+// observer, then hand it to the sink, whole bands without a copy when the
+// sink takes them.
+struct Delivery {
+    Producer& producer;
+    RowSink& sink;
+    RowSink* observer;
+    int rows; // per chunk
+    bool bands;
+
+    Delivery(Producer& p, RowSink& s, RowSink* o)
+        : producer(p), sink(s), observer(o), rows(s.band_rows()), bands(rows > 0)
+    {
+        if (!bands)
+            rows = kChunkRows;
+    }
+    void operator()(Chunk& c) const
+    {
+        producer.draw_marks(c);
+        if (observer)
+            observer->put(c.rows.data(), c.count);
+        if (bands)
+            sink.put_band(c.storage, c.rows.data(), c.count, c.white);
+        else
+            sink.put(c.rows.data(), c.count);
+    }
+};
+
+void stream_one_thread(const Delivery& deliver, StreamTimings& t)
 {
     Chunk chunk;
     QElapsedTimer clock;
-    while (!producer.done()) {
+    while (!deliver.producer.done()) {
         clock.start();
-        producer.fill(chunk);
-        if (observer)
-            observer->put(chunk.rows.data(), chunk.count);
+        deliver.producer.fill(chunk, deliver.rows, deliver.bands);
         t.produce += ms(clock);
         clock.start();
-        sink.put(chunk.rows.data(), chunk.count);
+        deliver(chunk);
         t.consume += ms(clock);
     }
     clock.start();
-    producer.finish();
+    deliver.producer.finish();
     t.produce += ms(clock);
 }
 
 // A ring of chunks between the producing thread and the caller's.
 class Ring {
 public:
-    Ring() : chunks_(kRingChunks) {}
+    explicit Ring(int chunks) : chunks_(size_t(chunks)), count_(chunks) {}
 
     // Producer side: the next free chunk, or null once stopped.
     Chunk* free_chunk()
     {
         std::unique_lock<std::mutex> lock(m_);
-        changed_.wait(lock, [&] { return stopped_ || filled_ < kRingChunks; });
-        return stopped_ ? nullptr : &chunks_[size_t((head_ + filled_) % kRingChunks)];
+        changed_.wait(lock, [&] { return stopped_ || filled_ < count_; });
+        return stopped_ ? nullptr : &chunks_[size_t((head_ + filled_) % count_)];
     }
     void publish()
     {
@@ -237,7 +287,7 @@ public:
     void release()
     {
         std::lock_guard<std::mutex> lock(m_);
-        head_ = (head_ + 1) % kRingChunks;
+        head_ = (head_ + 1) % count_;
         --filled_;
         changed_.notify_all();
     }
@@ -257,30 +307,31 @@ private:
     std::mutex m_;
     std::condition_variable changed_;
     std::vector<Chunk> chunks_;
+    int count_;
     int head_ = 0, filled_ = 0;
     bool finished_ = false, stopped_ = false;
     std::exception_ptr error_;
 };
 
-void stream_two_threads(Producer& producer, RowSink& sink, RowSink* observer, StreamTimings& t)
+void stream_two_threads(const Delivery& deliver, StreamTimings& t)
 {
-    Ring ring;
+    Ring ring(deliver.bands ? kRingBands : kRingChunks);
     double produce_ms = 0;
     std::thread worker([&] {
         std::exception_ptr error;
         try {
             QElapsedTimer clock;
-            while (!producer.done()) {
+            while (!deliver.producer.done()) {
                 Chunk* c = ring.free_chunk();
                 if (!c)
                     return;
                 clock.start();
-                producer.fill(*c);
+                deliver.producer.fill(*c, deliver.rows, deliver.bands);
                 produce_ms += ms(clock);
                 ring.publish();
             }
             clock.start();
-            producer.finish();
+            deliver.producer.finish();
             produce_ms += ms(clock);
         } catch (...) {
             error = std::current_exception();
@@ -295,9 +346,7 @@ void stream_two_threads(Producer& producer, RowSink& sink, RowSink* observer, St
             clock.start();
             // The decoding side is the longer one once the coding runs on
             // every core: the observer (a thumbnail) waits with the sink.
-            if (observer)
-                observer->put(c->rows.data(), c->count);
-            sink.put(c->rows.data(), c->count);
+            deliver(*c);
             t.consume += ms(clock);
             ring.release();
         }
@@ -322,10 +371,11 @@ void stream_canvas(const CanvasPlan& plan, PhotoRows& photo, const Decorations& 
     all.start();
     StreamTimings t;
     Producer producer(plan, photo, decorations);
+    const Delivery deliver(producer, sink, observer);
     if (two_threads)
-        stream_two_threads(producer, sink, observer, t);
+        stream_two_threads(deliver, t);
     else
-        stream_one_thread(producer, sink, observer, t);
+        stream_one_thread(deliver, t);
     t.strip = producer.strip_ms();
     t.total = ms(all);
     if (timings)

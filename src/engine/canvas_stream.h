@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/band_buffer.h"
 #include "engine/text_font.h"
 
 #include <QColor>
@@ -50,6 +51,19 @@ class RowSink {
 public:
     virtual ~RowSink() = default;
     virtual void put(const uchar* const* rows, int count) = 0;
+
+    // A sink that takes whole bands of band_rows() rows (0: any batch) gets
+    // them through put_band(): `rows` laid out one after another in
+    // `storage`, which the sink may keep, handing back a buffer of the same
+    // size. With `white`, every row is white and `storage` is not filled
+    // (`rows` still point at white pixels).
+    virtual int band_rows() const { return 0; }
+    virtual void put_band(BandBuffer& storage, const uchar* const* rows, int count, bool white)
+    {
+        (void)storage;
+        (void)white;
+        put(rows, count);
+    }
 };
 
 struct CanvasPlan {
@@ -58,9 +72,9 @@ struct CanvasPlan {
 };
 
 struct StreamTimings {
-    double produce = 0; // decoding and laying out rows, strip included
+    double produce = 0; // decoding and laying out rows
     double strip = 0;   // drawing the logo and the lines
-    double consume = 0; // the sink (encoding)
+    double consume = 0; // the marks, the observer and the sink (encoding)
     double total = 0;
 };
 

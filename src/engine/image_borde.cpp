@@ -226,12 +226,23 @@ public:
     WriterSink(JpegRowWriter& writer, const std::atomic<bool>* cancel) : writer_(writer), cancel_(cancel) {}
     void put(const uchar* const* rows, int count) override
     {
-        if (cancel_ && *cancel_)
-            throw EngineError(QStringLiteral("%1: abandoned").arg(writer_.path()));
+        check_cancel();
         writer_.write_rows(rows, count);
+    }
+    int band_rows() const override { return writer_.band_rows(); }
+    void put_band(BandBuffer& storage, const uchar* const*, int count, bool white) override
+    {
+        check_cancel();
+        writer_.write_band(storage, count, white);
     }
 
 private:
+    void check_cancel() const
+    {
+        if (cancel_ && *cancel_)
+            throw EngineError(QStringLiteral("%1: abandoned").arg(writer_.path()));
+    }
+
     JpegRowWriter& writer_;
     const std::atomic<bool>* cancel_;
 };
@@ -345,9 +356,9 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     stream_canvas(CanvasPlan{lay.canvas, lay.photo_at}, *rows, marks, sink, !run.one_thread, observers.get(),
                   &streamed);
     writer->finish();
-    t.decode = streamed.produce - streamed.strip;
+    t.decode = streamed.produce;
     t.text = streamed.strip;
-    t.encode = streamed.consume;
+    t.encode = streamed.consume - streamed.strip;
     stage.restart();
     if (run.uncommitted)
         *run.uncommitted = std::move(writer);

@@ -23,6 +23,8 @@
 // For the entropy decoder's hook, which the MCU count needs.
 #include <jpegint.h>
 
+#include <sys/mman.h>
+
 namespace Function {
 
 using namespace jpeg_detail;
@@ -148,6 +150,8 @@ struct JpegReader::Impl {
     QByteArray owned; // bytes given, or read when the file cannot be mapped
     const uchar* data = nullptr;
     qint64 size = 0;
+    bool mapped = false;
+    qint64 released = 0; // mapped bytes handed back, from the start
     bool created = false;
     bool started = false;
     bool decoded = false;
@@ -270,6 +274,7 @@ JpegReader::JpegReader(const QString& path) : path_(path), d_(std::make_unique<I
     if (d.size <= 0)
         throw EngineError(QStringLiteral("%1: not a JPEG file (empty)").arg(path));
     d.data = d.file.map(0, d.size);
+    d.mapped = d.data != nullptr;
     if (!d.data) {
         d.owned = d.file.readAll();
         if (d.owned.size() != d.size)
@@ -456,6 +461,28 @@ void JpegReader::read_rows(uchar* const* rows, int count)
         done += int(got);
         d.given += int(got);
     }
+    release_behind(d);
+}
+
+// The decoder reads the file once, front to back: what it has passed leaves
+// this process's memory, so a large photo holds only what is still ahead.
+// Anything that reads those bytes again gets them back from the page cache.
+void JpegReader::release_behind(Impl& d)
+{
+    constexpr qint64 kStep = qint64(1) << 20;
+    if (!d.mapped || !d.cinfo.src)
+        return;
+    // Past the end the source hands out a fake end marker of its own.
+    const auto next = reinterpret_cast<uintptr_t>(d.cinfo.src->next_input_byte);
+    const auto start = reinterpret_cast<uintptr_t>(d.data);
+    if (next < start || next - start > uintptr_t(d.size))
+        return;
+    const qint64 at = qint64(next - start);
+    const qint64 upto = std::max<qint64>(0, at - kStep) / kStep * kStep;
+    if (upto <= d.released)
+        return;
+    madvise(const_cast<uchar*>(d.data) + d.released, size_t(upto - d.released), MADV_DONTNEED);
+    d.released = upto;
 }
 
 int JpegReader::rows_read() const

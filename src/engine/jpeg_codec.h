@@ -81,6 +81,7 @@ private:
     void read_header();
 
     struct Impl;
+    static void release_behind(Impl& d);
     QString path_;
     QByteArray exif_;
     QByteArray icc_;

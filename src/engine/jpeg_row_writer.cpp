@@ -183,6 +183,30 @@ void JpegRowWriter::write_rows(const uchar* const* rows, int count)
     rows_ += count;
 }
 
+int JpegRowWriter::band_rows() const
+{
+    return d_->stripes ? StripeEncoder::stripe_rows(size_.width()) : 0;
+}
+
+void JpegRowWriter::write_band(BandBuffer& pixels, int count, bool white)
+{
+    Impl& d = *d_;
+    const size_t stride = size_t(size_.width()) * 4;
+    if (count < 0 || rows_ + count > size_.height() || pixels.size() < size_t(count) * stride)
+        throw EngineError(QStringLiteral("%1: rows written out of order").arg(path_));
+    if (d.stripes) {
+        d.stripes->write_stripe(pixels, count, white);
+        rows_ += count;
+        return;
+    }
+    if (white)
+        std::fill_n(pixels.data(), size_t(count) * stride, uchar(0xFF));
+    std::vector<const uchar*> rows(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        rows[size_t(i)] = pixels.data() + size_t(i) * stride;
+    write_rows(rows.data(), count);
+}
+
 void JpegRowWriter::finish()
 {
     Impl& d = *d_;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/band_buffer.h"
 #include "engine/jpeg_codec.h"
 
 #include <QSize>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace Function {
 
@@ -31,6 +33,12 @@ public:
 
     // The next `count` rows, each size().width() pixels of Format_RGB32.
     void write_rows(const uchar* const* rows, int count);
+    // Rows per band that write_band() takes without a copy; 0 when it copies.
+    int band_rows() const;
+    // The next `count` rows, laid out one after another in `pixels`, which
+    // may be taken in exchange for a buffer of the same size. With `white`
+    // every pixel is white and `pixels` need not be filled.
+    void write_band(BandBuffer& pixels, int count, bool white);
     // After the last row: completes the data under the temporary name and
     // frees the encoder. The target is still untouched.
     void finish();

@@ -4,6 +4,7 @@
 #include "engine/jpeg_errors.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -12,22 +13,42 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace Function {
 
 using namespace jpeg_detail;
 
 namespace {
 
-// Smaller stripes keep less in memory; larger ones cost fewer encoder
-// start-ups and restart markers.
-constexpr int kWantedBlockRows = 8;
+// The decoding thread sets the pace of a streamed render: the coding
+// threads step back a little, so on a machine with few cores they take the
+// time it leaves instead of taking turns with it.
+void yield_to_decoder()
+{
+#ifdef __linux__
+    constexpr int kCoderNice = 10;
+    const auto self = id_t(syscall(SYS_gettid));
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, self);
+    if (errno == 0)
+        setpriority(PRIO_PROCESS, self, std::min(now + kCoderNice, 19));
+#endif
+}
 
 struct Stripe {
     int index = 0;
     int rows = 0; // filled so far
     int height = 0;
-    std::vector<uchar> pixels;
-    std::vector<JOCTET> bytes;
+    BandBuffer pixels;
+    std::vector<JOCTET> bytes; // kept from stripe to stripe: grown, never shrunk
+    size_t used = 0;
+    bool white = false; // every pixel white: `pixels` is not filled
+    bool from_cache = false;
     bool encoded = false;
     bool failed = false;
     char message[JMSG_LENGTH_MAX] = {};
@@ -45,12 +66,14 @@ struct Setup {
 struct VectorDest {
     jpeg_destination_mgr pub;
     std::vector<JOCTET>* out;
+    size_t* used;
 };
 
 void vec_init(j_compress_ptr c)
 {
     auto* d = reinterpret_cast<VectorDest*>(c->dest);
-    d->out->resize(std::max<size_t>(d->out->capacity(), 64 * 1024));
+    // The buffer keeps the size the last stripe grew it to: no bytes zeroed.
+    d->out->resize(std::max<size_t>(d->out->size(), 64 * 1024));
     d->pub.next_output_byte = d->out->data();
     d->pub.free_in_buffer = d->out->size();
 }
@@ -68,7 +91,7 @@ boolean vec_empty(j_compress_ptr c)
 void vec_term(j_compress_ptr c)
 {
     auto* d = reinterpret_cast<VectorDest*>(c->dest);
-    d->out->resize(d->out->size() - d->pub.free_in_buffer);
+    *d->used = d->out->size() - d->pub.free_in_buffer;
 }
 
 struct Compressor {
@@ -131,46 +154,55 @@ bool guarded_stripe(Compressor* k, Stripe* s, const Setup* setup)
     return true;
 }
 
-void encode_stripe(Stripe& s, const Setup& setup)
+// Each coding thread keeps one encoder for all its stripes.
+void encode_stripe(Compressor& k, Stripe& s, const Setup& setup)
 {
-    Compressor k;
-    k.cinfo.err = &k.err.pub;
-    install(&k.err.pub);
-    jpeg_create_compress(&k.cinfo);
-    k.created = true;
+    if (s.white)
+        std::memset(s.pixels.data(), 0xFF, s.pixels.size());
+    if (!k.created) {
+        k.cinfo.err = &k.err.pub;
+        install(&k.err.pub);
+        jpeg_create_compress(&k.cinfo);
+        k.created = true;
+        k.dest.pub.init_destination = vec_init;
+        k.dest.pub.empty_output_buffer = vec_empty;
+        k.dest.pub.term_destination = vec_term;
+        k.cinfo.dest = &k.dest.pub;
+    }
     k.dest.out = &s.bytes;
-    k.dest.pub.init_destination = vec_init;
-    k.dest.pub.empty_output_buffer = vec_empty;
-    k.dest.pub.term_destination = vec_term;
-    k.cinfo.dest = &k.dest.pub;
+    k.dest.used = &s.used;
+    s.used = 0;
     try {
         if (!guarded_stripe(&k, &s, &setup)) {
             s.failed = true;
             std::memcpy(s.message, k.err.message, sizeof s.message);
+            jpeg_abort_compress(&k.cinfo);
         }
     } catch (const std::bad_alloc&) {
         s.failed = true;
         std::snprintf(s.message, sizeof s.message, "out of memory");
+        jpeg_abort_compress(&k.cinfo);
     }
 }
 
-int read16(const std::vector<JOCTET>& b, size_t at)
+int read16(const JOCTET* b, size_t at)
 {
     return int(b[at]) << 8 | int(b[at + 1]);
 }
 
-// Where the coded data of a stripe starts: just after its scan header.
-size_t scan_data_start(const std::vector<JOCTET>& b)
+// Where the coded data of a stripe of `size` bytes starts: just after its
+// scan header.
+size_t scan_data_start(const JOCTET* b, size_t size)
 {
     size_t at = 2; // after SOI
-    while (at + 4 <= b.size() && b[at] == 0xFF) {
+    while (at + 4 <= size && b[at] == 0xFF) {
         const int marker = b[at + 1];
         const size_t length = size_t(read16(b, at + 2));
         if (marker == 0xDA)
             return at + 2 + length;
         at += 2 + length;
     }
-    return b.size();
+    return size;
 }
 
 } // namespace
@@ -194,10 +226,14 @@ struct StripeEncoder::Impl {
     std::deque<std::unique_ptr<Stripe>> in_order; // submitted, not yet written
     std::unique_ptr<Stripe> current;
     int next_index = 0;
+    std::vector<JOCTET> white_scan; // coded data of a white stripe
+    int white_scan_height = 0;
     bool stop = false;
 
     void work()
     {
+        yield_to_decoder();
+        Compressor coder;
         std::unique_lock<std::mutex> lock(m);
         for (;;) {
             changed.wait(lock, [&] { return stop || !jobs.empty(); });
@@ -205,9 +241,12 @@ struct StripeEncoder::Impl {
                 return;
             Stripe* s = jobs.front();
             jobs.pop_front();
-            lock.unlock();
-            encode_stripe(*s, setup);
-            lock.lock();
+            if (!take_white_from_cache(*s)) {
+                lock.unlock();
+                encode_stripe(coder, *s, setup);
+                lock.lock();
+                keep_white(*s);
+            }
             s->encoded = true;
             changed.notify_all();
         }
@@ -233,7 +272,6 @@ struct StripeEncoder::Impl {
             }
             write_stripe(*s);
             // Kept for the next stripe: a fresh buffer would cost page faults.
-            s->bytes.clear();
             std::lock_guard<std::mutex> lock(m);
             free.push_back(std::move(s));
             changed.notify_all();
@@ -244,10 +282,17 @@ struct StripeEncoder::Impl {
     {
         if (s.failed)
             throw EngineError(fail_text(path, "cannot encode", s.message));
-        std::vector<JOCTET>& b = s.bytes;
-        if (b.size() < 4 || b[b.size() - 2] != 0xFF || b[b.size() - 1] != JPEG_EOI)
+        if (s.from_cache) {
+            write_restart(s.index);
+            write(reinterpret_cast<const char*>(white_scan.data()), qint64(white_scan.size()));
+            write_end(s.index);
+            return;
+        }
+        JOCTET* b = s.bytes.data();
+        const size_t used = s.used;
+        if (used < 4 || b[used - 2] != 0xFF || b[used - 1] != JPEG_EOI)
             throw EngineError(fail_text(path, "cannot encode", "a stripe ended without its end marker"));
-        const size_t end = b.size() - 2;
+        const size_t end = used - 2;
         if (s.index == 0) {
             // The first stripe's frame header speaks for the whole picture.
             size_t at = 2;
@@ -257,19 +302,50 @@ struct StripeEncoder::Impl {
                 throw EngineError(fail_text(path, "cannot encode", "no frame header"));
             b[at + 5] = JOCTET(size.height() >> 8);
             b[at + 6] = JOCTET(size.height() & 0xFF);
-            write(reinterpret_cast<const char*>(b.data()), qint64(end));
+            write(reinterpret_cast<const char*>(b), qint64(end));
         } else {
-            const char restart[2] = {char(0xFF), char(JPEG_RST0 + (s.index - 1) % 8)};
-            write(restart, 2);
-            const size_t from = scan_data_start(b);
+            write_restart(s.index);
+            const size_t from = scan_data_start(b, used);
             if (from > end)
                 throw EngineError(fail_text(path, "cannot encode", "a stripe without its scan"));
-            write(reinterpret_cast<const char*>(b.data() + from), qint64(end - from));
+            write(reinterpret_cast<const char*>(b + from), qint64(end - from));
         }
-        if (s.index == stripes - 1) {
+        write_end(s.index);
+    }
+
+    void write_restart(int index)
+    {
+        const char restart[2] = {char(0xFF), char(JPEG_RST0 + (index - 1) % 8)};
+        write(restart, 2);
+    }
+
+    void write_end(int index)
+    {
+        if (index == stripes - 1) {
             const char eoi[2] = {char(0xFF), char(JPEG_EOI)};
             write(eoi, 2);
         }
+    }
+
+    // Every white stripe of one height codes to the same bytes, since each
+    // starts its DC prediction afresh: the first one coded is kept for the
+    // rest. Called with `m` held.
+    bool take_white_from_cache(Stripe& s)
+    {
+        if (!s.white || s.index == 0 || white_scan_height != s.height)
+            return false;
+        s.from_cache = true;
+        return true;
+    }
+    void keep_white(const Stripe& s)
+    {
+        if (!s.white || s.failed || white_scan_height != 0 || s.used < 4)
+            return;
+        const size_t from = scan_data_start(s.bytes.data(), s.used);
+        if (from > s.used - 2)
+            return;
+        white_scan.assign(s.bytes.begin() + std::ptrdiff_t(from), s.bytes.begin() + std::ptrdiff_t(s.used - 2));
+        white_scan_height = s.height;
     }
 
     void submit()
@@ -298,15 +374,20 @@ struct StripeEncoder::Impl {
         s.index = next_index++;
         s.rows = 0;
         s.height = std::min(stripe_height, size.height() - s.index * stripe_height);
-        s.encoded = s.failed = false;
+        s.encoded = s.failed = s.white = s.from_cache = false;
         s.pixels.resize(size_t(stripe_height) * stride);
     }
 };
 
 int StripeEncoder::stripe_rows(int width)
 {
+    // As many block rows of Format_RGB32 as one huge page holds (a stripe's
+    // buffer is a BandBuffer): wider pictures get fewer rows, and no stripe
+    // has more blocks than a restart interval counts.
+    const size_t row_bytes = size_t(std::max(width, 1)) * 4;
     const int blocks_per_row = std::max(1, (width + 7) / 8);
-    const int block_rows = std::clamp(65535 / blocks_per_row, 1, kWantedBlockRows);
+    const int fit = int(std::min<size_t>(BandBuffer::kHugePage / (row_bytes * 8), 65535));
+    const int block_rows = std::clamp(std::min(fit, 65535 / blocks_per_row), 1, 65535);
     return block_rows * 8;
 }
 
@@ -363,6 +444,31 @@ void StripeEncoder::write_rows(const uchar* const* rows, int count)
         if (++s.rows == s.height)
             d.submit();
     }
+}
+
+void StripeEncoder::write_stripe(BandBuffer& pixels, int count, bool white)
+{
+    Impl& d = *d_;
+    const size_t bytes = size_t(d.stripe_height) * d.stride;
+    const int next_height = std::min(d.stripe_height, d.size.height() - d.next_index * d.stripe_height);
+    if (d.current || count != next_height || pixels.size() != bytes) {
+        // Not one whole stripe: row by row, as copies.
+        if (white)
+            std::fill_n(pixels.data(), std::min(pixels.size(), size_t(std::max(count, 0)) * d.stride), uchar(0xFF));
+        std::vector<const uchar*> rows(size_t(std::max(count, 0)));
+        for (int i = 0; i < count; ++i)
+            rows[size_t(i)] = pixels.data() + size_t(i) * d.stride;
+        write_rows(rows.data(), count);
+        return;
+    }
+    d.take_free();
+    Stripe& s = *d.current;
+    if (white)
+        s.white = true;
+    else
+        s.pixels.swap(pixels);
+    s.rows = s.height;
+    d.submit();
 }
 
 void StripeEncoder::finish()

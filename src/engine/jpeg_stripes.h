@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/band_buffer.h"
 #include "engine/jpeg_codec.h"
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Function {
 
@@ -30,6 +32,11 @@ public:
     // The next `count` rows of Format_RGB32 pixels, copied in. Waits while
     // every stripe buffer is in use.
     void write_rows(const uchar* const* rows, int count);
+    // The next whole stripe: `count` rows laid out one after another in
+    // `pixels`, which is taken in exchange for a buffer of the same size.
+    // With `white` every pixel is white and `pixels` is left alone. Rows
+    // that are not one whole stripe are copied in as by write_rows().
+    void write_stripe(BandBuffer& pixels, int count, bool white);
     // After the last row: every stripe coded and written.
     void finish();
 

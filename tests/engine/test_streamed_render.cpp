@@ -2,6 +2,7 @@
 // laying a photo out, failures mid-stream, and the one-pass thumbnail.
 #include "render_fixture.h"
 
+#include "engine/band_buffer.h"
 #include "engine/border_layout.h"
 #include "engine/canvas_stream.h"
 #include "engine/engine_error.h"
@@ -181,6 +182,7 @@ TEST_P(StreamedRender, GeometryAndPhotoPixelsAsTheWholeCanvas)
     // The strip's marks start below the photo; above them all is compared.
     const int compared_rows = c.fontsize == 0 ? expected.height() : std::min(expected.height(), photo.bottom() + 2);
 
+    QImage coded[2];
     for (const bool one_thread : {false, true}) {
         Collect got(lay.canvas);
         RenderRun run;
@@ -189,11 +191,15 @@ TEST_P(StreamedRender, GeometryAndPhotoPixelsAsTheWholeCanvas)
         render_framed(data(), src, record(), 90, font_, c.fontsize, QStringLiteral("#000000"), 99, 0,
                       path(QStringLiteral("out.jpg")), c.bottom_blank, 99, QString::fromUtf8(c.style), c.rotate, std::nullopt, run);
         ASSERT_EQ(got.y, lay.canvas.height());
-        EXPECT_EQ(QImage(path(QStringLiteral("out.jpg"))).size(), lay.canvas);
+        coded[one_thread] = QImage(path(QStringLiteral("out.jpg")));
+        EXPECT_EQ(coded[one_thread].size(), lay.canvas);
         EXPECT_EQ(got.image.copy(0, 0, lay.canvas.width(), compared_rows),
                   expected.copy(0, 0, lay.canvas.width(), compared_rows))
             << (one_thread ? "one thread" : "two threads") << ", photo at " << photo.x() << "," << photo.y();
     }
+    // Coded in stripes on every core, white ones taken from the first, the
+    // file decodes to exactly the pixels of the one coded on one thread.
+    EXPECT_TRUE(coded[0] == coded[1]);
 }
 
 const PixelCase kPixelCases[] = {
@@ -219,6 +225,9 @@ const PixelCase kPixelCases[] = {
     {"overruns_the_canvas", "默认", 1, 0, QSize(600, 40), 0, 0},
     {"overruns_turned", "Mi徕卡", 1, 2, QSize(600, 40), 0, 0},
     {"photo_off_the_canvas", "默认", 1, 0, QSize(600, 10), 0, 0},
+    // Wide enough to be coded in many stripes, some of them plain white.
+    {"wide_in_stripes", "默认", 1, 0, QSize(4000, 1500), 99},
+    {"wide_turned_in_stripes", "默认", 6, 0, QSize(1500, 4000), 99},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StreamedRender, ::testing::ValuesIn(kPixelCases),
@@ -293,6 +302,7 @@ struct StripeCase {
     const char* name;
     QSize size;
     int threads;
+    bool striped; // coded in more than one stripe
 };
 
 void PrintTo(const StripeCase& c, std::ostream* os)
@@ -374,20 +384,22 @@ TEST_P(StripedWriter, DecodesAsTheOneThreadFile)
     std::vector<int> expected = header_markers(qm_fixture::read_file(one), &restarts_one);
     const std::vector<int> got = header_markers(qm_fixture::read_file(many), &restarts_many);
     EXPECT_FALSE(restarts_one);
-    const bool striped = c.threads > 1 && c.size.height() > StripeEncoder::stripe_rows(c.size.width());
-    EXPECT_EQ(restarts_many, striped);
-    if (striped)
+    ASSERT_EQ(c.threads > 1 && c.size.height() > StripeEncoder::stripe_rows(c.size.width()), c.striped)
+        << "the case no longer tests what it says";
+    EXPECT_EQ(restarts_many, c.striped);
+    if (c.striped)
         expected.insert(expected.end() - 1, 0xDD); // DRI just before the scan
     EXPECT_EQ(got, expected);
 }
 
+// A stripe holds 2 MiB of rows: 520 rows at 1000 pixels, 128 at 4001.
 const StripeCase kStripeCases[] = {
-    {"one_stripe_stays_as_before", QSize(50, 64), 2},
-    {"two_stripes_and_one_row", QSize(50, 129), 2},
-    {"ragged_width_and_height", QSize(333, 517), 2},
-    {"many_stripes_on_three_threads", QSize(90, 1300), 3},
-    {"one_thread_never_stripes", QSize(90, 300), 1},
-    {"wide_and_short", QSize(4001, 70), 2},
+    {"one_stripe_stays_as_before", QSize(1000, 520), 2, false},
+    {"two_stripes_and_one_row", QSize(1000, 1041), 2, true},
+    {"ragged_width_and_height", QSize(2333, 517), 2, true},
+    {"many_stripes_on_three_threads", QSize(4001, 1300), 3, true},
+    {"one_thread_never_stripes", QSize(4001, 300), 1, false},
+    {"wide_and_short", QSize(4001, 70), 2, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, StripedWriter, ::testing::ValuesIn(kStripeCases),
@@ -407,6 +419,51 @@ TEST(StripedWriter, AbandonedMidwayLeavesNothing)
         }
     }
     EXPECT_EQ(files_in(dir.path()), QStringList{});
+}
+
+// Bands handed over whole: white ones (their buffer never filled) code as
+// white pixels, the first coded one standing for the rest of its height;
+// others are taken in exchange for a buffer of the same size. The file
+// decodes as the same picture written row by row on one thread.
+TEST(StripedWriter, WhiteBandsCodeAsWhitePixels)
+{
+    QTemporaryDir dir;
+    const int width = 2000;
+    const int band = StripeEncoder::stripe_rows(width);
+    // white, white, noise, white, noise, and a shorter white last band
+    const bool white[] = {true, true, false, true, false, true};
+    const int height = 5 * band + band / 3;
+    QImage picture = noise(width, height, 5);
+    for (int b = 0; b < 6; ++b)
+        if (white[b])
+            for (int y = b * band; y < std::min(height, (b + 1) * band); ++y)
+                std::memset(picture.scanLine(y), 0xFF, size_t(width) * 4);
+    JpegWriteOptions o;
+    o.quality = 80;
+    o.exif = QByteArray("MM\0*\0\0\0\x08\0\0\0\0\0\0", 14);
+    const QString one = dir.filePath(QStringLiteral("one.jpg"));
+    write_rows_of(picture, one, o, 1);
+
+    const QString bands = dir.filePath(QStringLiteral("bands.jpg"));
+    {
+        JpegRowWriter w(bands, picture.size(), o, 2);
+        ASSERT_EQ(w.band_rows(), band);
+        const size_t stride = size_t(width) * 4;
+        for (int b = 0; b < 6; ++b) {
+            const int rows = std::min(band, height - b * band);
+            BandBuffer buffer(size_t(band) * stride);
+            if (white[b])
+                std::memset(buffer.data(), 0x00, buffer.size()); // must not be read
+            else
+                for (int i = 0; i < rows; ++i)
+                    std::memcpy(buffer.data() + size_t(i) * stride, picture.constScanLine(b * band + i), stride);
+            w.write_band(buffer, rows, white[b]);
+            EXPECT_EQ(buffer.size(), size_t(band) * stride);
+        }
+        w.finish();
+        w.commit();
+    }
+    EXPECT_TRUE(QImage(bands) == QImage(one));
 }
 
 class OnePassPreview : public RenderTest {};
