@@ -353,8 +353,14 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     observers.add(thumb ? &*thumb : nullptr);
     observers.add(run.canvas_rows);
     StreamTimings streamed;
-    stream_canvas(CanvasPlan{lay.canvas, lay.photo_at}, *rows, marks, sink, !run.one_thread, observers.get(),
+    // A photo decoded whole is laid out from memory, fast enough without a
+    // thread of its own; the thread's ring of bands is then spared.
+    const bool decoding_thread = !run.one_thread && source.streams(turn);
+    stream_canvas(CanvasPlan{lay.canvas, lay.photo_at}, *rows, marks, sink, decoding_thread, observers.get(),
                   &streamed);
+    // The thumbnail is whole once the last row has passed: made into a PNG
+    // while the coders finish the last stripes, written once the photo is.
+    const QByteArray png = thumb ? png_bytes(thumb->image()) : QByteArray();
     writer->finish();
     t.decode = streamed.produce;
     t.text = streamed.strip;
@@ -365,7 +371,7 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     else
         writer->commit();
     if (thumb)
-        write_png(thumb->image(), run.thumbnail_png);
+        write_png(png, run.thumbnail_png);
     t.encode += lap(stage);
     t.total = double(all.nsecsElapsed()) / 1e6;
     if (run.timings)

@@ -461,17 +461,24 @@ void JpegReader::read_rows(uchar* const* rows, int count)
         done += int(got);
         d.given += int(got);
     }
-    release_behind(d);
+    release_behind(d, false);
 }
 
 // The decoder reads the file once, front to back: what it has passed leaves
-// this process's memory, so a large photo holds only what is still ahead.
-// Anything that reads those bytes again gets them back from the page cache.
-void JpegReader::release_behind(Impl& d)
+// this process's memory (`all`: the whole file, once decoded), so a large
+// photo holds only what is still ahead. Anything that reads those bytes
+// again gets them back from the page cache.
+void JpegReader::release_behind(Impl& d, bool all)
 {
     constexpr qint64 kStep = qint64(1) << 20;
     if (!d.mapped || !d.cinfo.src)
         return;
+    if (all) {
+        if (d.released < d.size)
+            madvise(const_cast<uchar*>(d.data) + d.released, size_t(d.size - d.released), MADV_DONTNEED);
+        d.released = d.size;
+        return;
+    }
     // Past the end the source hands out a fake end marker of its own.
     const auto next = reinterpret_cast<uintptr_t>(d.cinfo.src->next_input_byte);
     const auto start = reinterpret_cast<uintptr_t>(d.data);
@@ -495,6 +502,7 @@ void JpegReader::finish_rows()
     Impl& d = *d_;
     if (!guarded_finish(&d.cinfo, &d.err))
         throw EngineError(fail_text(path_, "corrupt or truncated JPEG data", d.err.message));
+    release_behind(d, true);
 }
 
 void JpegReader::decode_into(QImage& dst, QPoint at)

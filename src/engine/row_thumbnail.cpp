@@ -12,13 +12,15 @@ RowThumbnail::RowThumbnail(QSize picture, QSize target) : picture_(picture), tar
         return;
     const int box = std::min(picture.width() / std::max(target.width(), 1),
                              picture.height() / std::max(target.height(), 1));
-    step_ = std::max(1, box / 4);
+    step_ = std::max(1, box / 3);
+    first_x_.assign(size_t(target.width()), 0);
+    samples_.assign(size_t(target.width()), 0);
     for (int x = step_ / 2; x < picture.width(); x += step_) {
-        sample_x_.push_back(x);
-        cell_x_.push_back(int(int64_t(x) * target.width() / picture.width()));
+        const auto cell = size_t(int64_t(x) * target.width() / picture.width());
+        if (samples_[cell]++ == 0)
+            first_x_[cell] = x;
     }
     sums_.assign(size_t(target.width()) * 3, 0);
-    counts_.assign(size_t(target.width()), 0);
 }
 
 void RowThumbnail::put(const uchar* const* rows, int count)
@@ -33,14 +35,20 @@ void RowThumbnail::put(const uchar* const* rows, int count)
             flush();
             cell_y_ = cy;
         }
+        ++rows_in_cell_;
         const auto* px = reinterpret_cast<const QRgb*>(rows[i]);
-        for (size_t k = 0; k < sample_x_.size(); ++k) {
-            const QRgb p = px[sample_x_[k]];
-            uint32_t* s = &sums_[size_t(cell_x_[k]) * 3];
-            s[0] += uint32_t(qRed(p));
-            s[1] += uint32_t(qGreen(p));
-            s[2] += uint32_t(qBlue(p));
-            ++counts_[size_t(cell_x_[k])];
+        for (size_t c = 0; c < samples_.size(); ++c) {
+            uint32_t r = 0, g = 0, b = 0;
+            const QRgb* p = px + first_x_[c];
+            for (int k = 0; k < samples_[c]; ++k, p += step_) {
+                r += uint32_t(qRed(*p));
+                g += uint32_t(qGreen(*p));
+                b += uint32_t(qBlue(*p));
+            }
+            uint32_t* s = &sums_[c * 3];
+            s[0] += r;
+            s[1] += g;
+            s[2] += b;
         }
     }
     if (y_ >= picture_.height())
@@ -53,14 +61,14 @@ void RowThumbnail::flush()
         return;
     auto* out = reinterpret_cast<QRgb*>(image_.scanLine(cell_y_));
     for (int x = 0; x < target_.width(); ++x) {
-        const uint32_t n = counts_[size_t(x)];
+        const uint32_t n = uint32_t(samples_[size_t(x)]) * uint32_t(rows_in_cell_);
         if (n == 0)
             continue;
         const uint32_t* s = &sums_[size_t(x) * 3];
         out[x] = qRgb(int((s[0] + n / 2) / n), int((s[1] + n / 2) / n), int((s[2] + n / 2) / n));
     }
     std::fill(sums_.begin(), sums_.end(), 0);
-    std::fill(counts_.begin(), counts_.end(), 0);
+    rows_in_cell_ = 0;
     cell_y_ = -1;
 }
 

@@ -12,7 +12,7 @@ namespace Function {
 
 // Shrinks a picture to `target` from its rows as they stream past: each
 // thumbnail pixel is the mean of an even grid of samples from its box of
-// the picture, a few per side, which at thumbnail size looks the same as
+// the picture, about three per side, which at thumbnail size looks the same as
 // the mean of every pixel and costs a small share of it.
 class RowThumbnail : public RowSink {
 public:
@@ -26,9 +26,11 @@ private:
 
     QSize picture_, target_;
     int step_ = 1;
-    std::vector<int> sample_x_, cell_x_;
-    std::vector<uint32_t> sums_;  // per thumbnail column: red, green, blue
-    std::vector<uint32_t> counts_;
+    // Per thumbnail column, the first sampled picture column and the number
+    // of samples, `step_` apart.
+    std::vector<int> first_x_, samples_;
+    std::vector<uint32_t> sums_; // per thumbnail column: red, green, blue
+    int rows_in_cell_ = 0;
     int y_ = 0;
     int cell_y_ = -1;
     QImage image_;

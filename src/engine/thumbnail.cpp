@@ -9,6 +9,7 @@
 #include "engine/photo_rows.h"
 #include "engine/pixel_turn.h"
 #include "engine/row_thumbnail.h"
+#include "engine/stored_png.h"
 
 #include <QSaveFile>
 
@@ -89,16 +90,26 @@ QSize thumbnail_pixels(QSize upright, qreal pixel_ratio)
     return thumbnail_size(upright, QSize(qRound(shown.width() * ratio), qRound(shown.height() * ratio)));
 }
 
-void write_png(const QImage& img, const QString& png_path)
+QByteArray png_bytes(const QImage& img)
 {
-    QSaveFile out(png_path);
     // Stored without compression: the scratch PNG is read back at once, and
     // even light compression costs as much as the preview's thumbnail itself.
+    return stored_png(img);
+}
+
+void write_png(const QByteArray& png, const QString& png_path)
+{
+    QSaveFile out(png_path);
     if (!out.open(QIODevice::WriteOnly))
         throw EngineError(QStringLiteral("%1: cannot write: %2").arg(png_path, out.errorString()));
-    if (!img.save(&out, "PNG", 100))
+    if (out.write(png) != png.size())
         throw_write_error(out, png_path);
     commit_or_throw(out, png_path);
+}
+
+void write_png(const QImage& img, const QString& png_path)
+{
+    write_png(png_bytes(img), png_path);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "engine/engine_error.h"
+#include "engine/stored_png.h"
 #include "engine/thumbnail.h"
 
 #include "exif_fixture.h"
@@ -140,4 +141,25 @@ TEST(Thumbnail, BadSourceFails)
         }
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("t.png"))));
+}
+
+// The scratch PNG holds exactly the thumbnail's pixels, whatever its width
+// (rows of any length) and whatever format it came in; what was transparent
+// comes out opaque, as Qt shows it on the canvas.
+TEST(Thumbnail, StoredPngReadsBackPixelForPixel)
+{
+    const QSize sizes[] = {QSize(1, 1), QSize(3, 2), QSize(413, 321)};
+    for (const QSize size : sizes) {
+        for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGB888}) {
+            QImage image(size, format);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    image.setPixel(x, y, qRgba((x * 37) & 255, (y * 11) & 255, (x ^ y) & 255, 255));
+            const QImage back = QImage::fromData(stored_png(image), "PNG");
+            ASSERT_FALSE(back.isNull());
+            EXPECT_FALSE(back.hasAlphaChannel());
+            EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), image.convertToFormat(QImage::Format_RGB32))
+                << size.width() << "x" << size.height() << " format " << int(format);
+        }
+    }
 }
