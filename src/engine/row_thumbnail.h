@@ -22,15 +22,17 @@ public:
     QImage image() const { return image_; }
 
 private:
+    void fold();
     void flush();
 
     QSize picture_, target_;
     int step_ = 1;
-    // Per thumbnail column, the first sampled picture column and the number
-    // of samples, `step_` apart.
-    std::vector<int> first_x_, samples_;
-    std::vector<uint32_t> sums_; // per thumbnail column: red, green, blue
+    std::vector<int> sample_x_;   // the sampled picture columns
+    std::vector<int> cell_end_;   // per thumbnail column, its samples' end in sample_x_
+    std::vector<uint64_t> sums_;  // per sample: blue, green, red in 16-bit lanes
+    std::vector<uint64_t> cells_; // per thumbnail column: blue, green, red
     int rows_in_cell_ = 0;
+    int rows_in_sums_ = 0;
     int y_ = 0;
     int cell_y_ = -1;
     QImage image_;

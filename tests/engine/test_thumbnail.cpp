@@ -1,4 +1,5 @@
 #include "engine/engine_error.h"
+#include "engine/row_thumbnail.h"
 #include "engine/stored_png.h"
 #include "engine/thumbnail.h"
 
@@ -161,5 +162,46 @@ TEST(Thumbnail, StoredPngReadsBackPixelForPixel)
             EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), image.convertToFormat(QImage::Format_RGB32))
                 << size.width() << "x" << size.height() << " format " << int(format);
         }
+    }
+}
+
+// Rows streamed through the reduction: each thumbnail pixel is the mean of
+// its box, for areas of one colour exactly, whatever the shape, even where a
+// box holds hundreds of rows of one column.
+TEST(Thumbnail, StreamedReductionKeepsAreasOfOneColour)
+{
+    struct Case {
+        const char* name;
+        QSize picture, target;
+    };
+    const Case cases[] = {
+        {"photo_sized", QSize(6180, 4800), QSize(412, 320)},
+        {"one_column_many_rows", QSize(1, 2000), QSize(1, 5)},
+        {"one_row", QSize(3000, 1), QSize(300, 1)},
+        {"no_reduction", QSize(40, 30), QSize(40, 30)},
+    };
+    // Four vertical bands, with the brightest values every lane can hold.
+    const QRgb bands[] = {qRgb(255, 255, 255), qRgb(200, 100, 50), qRgb(0, 0, 0), qRgb(17, 230, 255)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int w = c.picture.width();
+        std::vector<QRgb> row(static_cast<size_t>(w));
+        for (int x = 0; x < w; ++x)
+            row[size_t(x)] = bands[int64_t(x) * 4 / w];
+        RowThumbnail thumb(c.picture, c.target);
+        const auto* line = reinterpret_cast<const uchar*>(row.data());
+        for (int y = 0; y < c.picture.height(); ++y)
+            thumb.put(&line, 1);
+        const QImage got = thumb.image();
+        ASSERT_EQ(got.size(), c.target);
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x) {
+                // A column whose box straddles two bands may mix them.
+                const int left = int(int64_t(x) * w / got.width()) * 4 / w;
+                const int right = int((int64_t(x + 1) * w - 1) / got.width()) * 4 / w;
+                if (left == right) {
+                    ASSERT_EQ(QColor(got.pixel(x, y)), QColor(bands[left])) << x << "," << y;
+                }
+            }
     }
 }
