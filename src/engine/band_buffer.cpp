@@ -23,8 +23,10 @@ uchar* allocate(size_t bytes)
         const size_t whole = (bytes + BandBuffer::kHugePage - 1) / BandBuffer::kHugePage * BandBuffer::kHugePage;
         if (posix_memalign(&p, BandBuffer::kHugePage, whole) != 0)
             throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
         // Only advice: without huge pages the buffer works the same.
         madvise(p, whole, MADV_HUGEPAGE);
+#endif
     } else if (!(p = std::malloc(bytes))) {
         throw std::bad_alloc();
     }
