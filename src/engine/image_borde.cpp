@@ -17,6 +17,7 @@
 #include "engine/pixel_turn.h"
 #include "engine/py_math.h"
 #include "engine/row_thumbnail.h"
+#include "engine/stored_png.h"
 #include "engine/shot_date.h"
 #include "engine/text_font.h"
 #include "engine/text_rows.h"
@@ -360,7 +361,7 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
                   &streamed);
     // The thumbnail is whole once the last row has passed: made into a PNG
     // while the coders finish the last stripes, written once the photo is.
-    const QByteArray png = thumb ? png_bytes(thumb->image()) : QByteArray();
+    const QByteArray png = thumb ? stored_png(thumb->image()) : QByteArray();
     writer->finish();
     t.decode = streamed.produce;
     t.text = streamed.strip;

@@ -473,19 +473,15 @@ void JpegReader::release_behind(Impl& d, bool all)
     constexpr qint64 kStep = qint64(1) << 20;
     if (!d.mapped || !d.cinfo.src)
         return;
-    if (all) {
-        if (d.released < d.size)
-            madvise(const_cast<uchar*>(d.data) + d.released, size_t(d.size - d.released), MADV_DONTNEED);
-        d.released = d.size;
-        return;
+    qint64 upto = d.size;
+    if (!all) {
+        // Past the end the source hands out a fake end marker of its own.
+        const auto next = reinterpret_cast<uintptr_t>(d.cinfo.src->next_input_byte);
+        const auto start = reinterpret_cast<uintptr_t>(d.data);
+        if (next < start || next - start > uintptr_t(d.size))
+            return;
+        upto = std::max<qint64>(0, qint64(next - start) - kStep) / kStep * kStep;
     }
-    // Past the end the source hands out a fake end marker of its own.
-    const auto next = reinterpret_cast<uintptr_t>(d.cinfo.src->next_input_byte);
-    const auto start = reinterpret_cast<uintptr_t>(d.data);
-    if (next < start || next - start > uintptr_t(d.size))
-        return;
-    const qint64 at = qint64(next - start);
-    const qint64 upto = std::max<qint64>(0, at - kStep) / kStep * kStep;
     if (upto <= d.released)
         return;
     madvise(const_cast<uchar*>(d.data) + d.released, size_t(upto - d.released), MADV_DONTNEED);

@@ -1,6 +1,7 @@
 #include "engine/jpeg_row_writer.h"
 
 #include "engine/engine_error.h"
+#include "engine/jpeg_encoder_setup.h"
 #include "engine/jpeg_errors.h"
 #include "engine/jpeg_stripes.h"
 #include "engine/output_path.h"
@@ -8,7 +9,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace Function {
@@ -63,28 +63,10 @@ bool guarded_start(j_compress_ptr c, ErrorManager* e, QSize size, const JpegWrit
 {
     if (setjmp(e->jump))
         return false;
-    c->image_width = JDIMENSION(size.width());
-    c->image_height = JDIMENSION(size.height());
-    c->input_components = 4;
-    c->in_color_space = kNativeRgb32;
-    jpeg_set_defaults(c);
-    jpeg_set_quality(c, o->quality, TRUE);
-    for (int i = 0; i < c->num_components; ++i) {
-        c->comp_info[i].h_samp_factor = 1;
-        c->comp_info[i].v_samp_factor = 1;
-    }
+    set_coding(c, size, o->quality, jfif_density(o->dpi_x), jfif_density(o->dpi_y), 0);
     c->write_JFIF_header = TRUE;
-    c->density_unit = 1; // dots per inch
-    c->X_density = UINT16(std::clamp(std::lround(o->dpi_x), 1L, 65535L));
-    c->Y_density = UINT16(std::clamp(std::lround(o->dpi_y), 1L, 65535L));
     jpeg_start_compress(c, TRUE);
-    if (!app1->isEmpty())
-        jpeg_write_marker(c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(app1->constData()),
-                          unsigned(app1->size()));
-    if (!o->icc.isEmpty())
-        jpeg_write_icc_profile(c, reinterpret_cast<const JOCTET*>(o->icc.constData()), unsigned(o->icc.size()));
-    for (const JpegSegment& s : o->segments)
-        jpeg_write_marker(c, s.marker, reinterpret_cast<const JOCTET*>(s.data.constData()), unsigned(s.data.size()));
+    write_header_segments(c, *app1, *o);
     return true;
 }
 
@@ -194,11 +176,12 @@ void JpegRowWriter::write_band(BandBuffer& pixels, int count, bool white)
     const size_t stride = size_t(size_.width()) * 4;
     if (count < 0 || rows_ + count > size_.height() || pixels.size() < size_t(count) * stride)
         throw EngineError(QStringLiteral("%1: rows written out of order").arg(path_));
-    if (d.stripes) {
+    if (d.stripes && d.stripes->takes_whole(pixels, count)) {
         d.stripes->write_stripe(pixels, count, white);
         rows_ += count;
         return;
     }
+    // Not a whole stripe: row by row, as copies.
     if (white)
         std::fill_n(pixels.data(), size_t(count) * stride, uchar(0xFF));
     std::vector<const uchar*> rows(static_cast<size_t>(count));

@@ -1,11 +1,11 @@
 #include "engine/jpeg_stripes.h"
 
 #include "engine/engine_error.h"
+#include "engine/jpeg_encoder_setup.h"
 #include "engine/jpeg_errors.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -112,35 +112,13 @@ bool guarded_stripe(Compressor* k, Stripe* s, const Setup* setup)
     if (setjmp(k->err.jump))
         return false;
     jpeg_compress_struct* c = &k->cinfo;
-    c->image_width = JDIMENSION(setup->width);
-    c->image_height = JDIMENSION(s->height);
-    c->input_components = 4;
-    c->in_color_space = kNativeRgb32;
-    jpeg_set_defaults(c);
-    jpeg_set_quality(c, setup->quality, TRUE);
-    for (int i = 0; i < c->num_components; ++i) {
-        c->comp_info[i].h_samp_factor = 1;
-        c->comp_info[i].v_samp_factor = 1;
-    }
-    c->restart_interval = setup->restart_interval;
+    set_coding(c, QSize(setup->width, s->height), setup->quality, setup->dpi_x, setup->dpi_y,
+               setup->restart_interval);
     // The first stripe carries the file's header; the others only coded data.
     c->write_JFIF_header = s->index == 0 ? TRUE : FALSE;
-    c->density_unit = 1; // dots per inch
-    c->X_density = setup->dpi_x;
-    c->Y_density = setup->dpi_y;
     jpeg_start_compress(c, TRUE);
-    if (s->index == 0) {
-        const QByteArray& app1 = *setup->app1;
-        const JpegWriteOptions& o = *setup->options;
-        if (!app1.isEmpty())
-            jpeg_write_marker(c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(app1.constData()),
-                              unsigned(app1.size()));
-        if (!o.icc.isEmpty())
-            jpeg_write_icc_profile(c, reinterpret_cast<const JOCTET*>(o.icc.constData()), unsigned(o.icc.size()));
-        for (const JpegSegment& seg : o.segments)
-            jpeg_write_marker(c, seg.marker, reinterpret_cast<const JOCTET*>(seg.data.constData()),
-                              unsigned(seg.data.size()));
-    }
+    if (s->index == 0)
+        write_header_segments(c, *setup->app1, *setup->options);
     const size_t stride = size_t(setup->width) * 4;
     JSAMPROW rows[16];
     while (c->next_scanline < c->image_height) {
@@ -407,8 +385,8 @@ StripeEncoder::StripeEncoder(const QString& path, QSize size, const JpegWriteOpt
     d.setup.width = size.width();
     d.setup.quality = options.quality;
     d.setup.restart_interval = unsigned(d.stripe_height / 8) * unsigned((size.width() + 7) / 8);
-    d.setup.dpi_x = UINT16(std::clamp(std::lround(options.dpi_x), 1L, 65535L));
-    d.setup.dpi_y = UINT16(std::clamp(std::lround(options.dpi_y), 1L, 65535L));
+    d.setup.dpi_x = jfif_density(options.dpi_x);
+    d.setup.dpi_y = jfif_density(options.dpi_y);
     d.setup.app1 = &d.app1;
     d.setup.options = &d.options;
     threads = std::max(1, threads);
@@ -446,21 +424,18 @@ void StripeEncoder::write_rows(const uchar* const* rows, int count)
     }
 }
 
+bool StripeEncoder::takes_whole(const BandBuffer& pixels, int count) const
+{
+    const Impl& d = *d_;
+    const int next_height = std::min(d.stripe_height, d.size.height() - d.next_index * d.stripe_height);
+    return !d.current && count == next_height && pixels.size() == size_t(d.stripe_height) * d.stride;
+}
+
 void StripeEncoder::write_stripe(BandBuffer& pixels, int count, bool white)
 {
     Impl& d = *d_;
-    const size_t bytes = size_t(d.stripe_height) * d.stride;
-    const int next_height = std::min(d.stripe_height, d.size.height() - d.next_index * d.stripe_height);
-    if (d.current || count != next_height || pixels.size() != bytes) {
-        // Not one whole stripe: row by row, as copies.
-        if (white)
-            std::fill_n(pixels.data(), std::min(pixels.size(), size_t(std::max(count, 0)) * d.stride), uchar(0xFF));
-        std::vector<const uchar*> rows(size_t(std::max(count, 0)));
-        for (int i = 0; i < count; ++i)
-            rows[size_t(i)] = pixels.data() + size_t(i) * d.stride;
-        write_rows(rows.data(), count);
-        return;
-    }
+    if (!takes_whole(pixels, count))
+        throw EngineError(QStringLiteral("%1: not the next whole stripe").arg(d.path));
     d.take_free();
     Stripe& s = *d.current;
     if (white)

@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace Function {
 
@@ -32,10 +31,12 @@ public:
     // The next `count` rows of Format_RGB32 pixels, copied in. Waits while
     // every stripe buffer is in use.
     void write_rows(const uchar* const* rows, int count);
-    // The next whole stripe: `count` rows laid out one after another in
-    // `pixels`, which is taken in exchange for a buffer of the same size.
-    // With `white` every pixel is white and `pixels` is left alone. Rows
-    // that are not one whole stripe are copied in as by write_rows().
+    // Whether `count` rows in `pixels` are the next whole stripe, in a
+    // buffer of a stripe's size.
+    bool takes_whole(const BandBuffer& pixels, int count) const;
+    // The next whole stripe (takes_whole()): `count` rows laid out one after
+    // another in `pixels`, which is taken in exchange for a buffer of the
+    // same size. With `white` every pixel is white and `pixels` is left alone.
     void write_stripe(BandBuffer& pixels, int count, bool white);
     // After the last row: every stripe coded and written.
     void finish();

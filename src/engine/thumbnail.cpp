@@ -90,13 +90,6 @@ QSize thumbnail_pixels(QSize upright, qreal pixel_ratio)
     return thumbnail_size(upright, QSize(qRound(shown.width() * ratio), qRound(shown.height() * ratio)));
 }
 
-QByteArray png_bytes(const QImage& img)
-{
-    // Stored without compression: the scratch PNG is read back at once, and
-    // even light compression costs as much as the preview's thumbnail itself.
-    return stored_png(img);
-}
-
 void write_png(const QByteArray& png, const QString& png_path)
 {
     QSaveFile out(png_path);
@@ -109,7 +102,9 @@ void write_png(const QByteArray& png, const QString& png_path)
 
 void write_png(const QImage& img, const QString& png_path)
 {
-    write_png(png_bytes(img), png_path);
+    // Stored without compression: the scratch PNG is read back at once, and
+    // even light compression costs as much as the preview's thumbnail itself.
+    write_png(stored_png(img), png_path);
 }
 
 namespace {

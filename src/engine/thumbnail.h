@@ -30,8 +30,7 @@ QSize thumbnail_pixels(QSize upright, qreal pixel_ratio);
 
 // Writes a thumbnail as PNG, whole or not at all.
 void write_png(const QImage& image, const QString& png_path);
-// The same in two steps: the PNG's bytes, then the file.
-QByteArray png_bytes(const QImage& image);
+// The same for a PNG already made (stored_png).
 void write_png(const QByteArray& png, const QString& png_path);
 // The same for a JPEG file already in memory; `name` stands for it in
 // messages.
