@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <sys/resource.h>
 #include <cstdio>
 #include <vector>
 
@@ -43,6 +44,15 @@ double cpu_ms()
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Minor page faults so far: on a virtual machine each costs several
+// microseconds, so they show where fresh memory is touched.
+double faults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_minflt);
 }
 
 void row(const char* name, double ms)
@@ -140,7 +150,7 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
     const int quality = a.preview ? kPreviewQuality : a.quality;
     const double dpi = a.preview ? kPreviewDpi : 300.0;
     std::vector<double> record_ms, decode, compose, text, encode, total, floor_ms, preview_ms, two_pass_ms;
-    std::vector<double> total_cpu, floor_cpu;
+    std::vector<double> total_cpu, floor_cpu, total_faults, floor_faults;
 
     for (int i = 0; i < a.repeat; ++i) {
         // Reading the record touches the metadata segments only; a page pick pays it.
@@ -150,7 +160,7 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
         record_ms.push_back(ms_since(rt));
 
         RenderTimings t;
-        const double c0 = cpu_ms();
+        const double c0 = cpu_ms(), f0 = faults();
         namespace d = render_default;
         image_borde(data, a.source, record, quality, data.fixed_font(), d::fontsize, d::fontcolor, d::logo_size,
                     d::middle, out, d::bottom_blank, d::horizontal_blank, d::style, a.rotate, QPointF(dpi, dpi), &t);
@@ -160,6 +170,7 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
         encode.push_back(t.encode);
         total.push_back(t.total);
         total_cpu.push_back(cpu_ms() - c0);
+        total_faults.push_back(faults() - f0);
 
         if (a.preview) {
             // The page's preview of the same frame: one pass, the thumbnail from the
@@ -181,8 +192,10 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
         }
 
         double fc = 0;
+        const double ff = faults();
         floor_ms.push_back(floor_run(a.source, floor_out, quality, dpi, &fc));
         floor_cpu.push_back(fc);
+        floor_faults.push_back(faults() - ff);
     }
 
     const QSize size = JpegReader(out).size();
@@ -206,6 +219,8 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
     row("total", median(total_cpu));
     row("floor (decode+encode)", median(floor_cpu));
     std::printf("%-22s %9.3f\n", "total/floor", median(total_cpu) / median(floor_cpu));
+    std::printf("page faults (medians):\n%-22s %9.0f\n%-22s %9.0f\n", "total", median(total_faults),
+                "floor (decode+encode)", median(floor_faults));
     return 0;
 }
 
