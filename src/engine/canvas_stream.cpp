@@ -1,5 +1,6 @@
 #include "engine/canvas_stream.h"
 
+#include "engine/engine_error.h"
 #include "engine/photo_rows.h"
 
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace Function {
@@ -31,6 +33,13 @@ QRect Decorations::bounds() const
     for (const Mark& m : marks_)
         all |= m.image.isNull() ? m.font.ink_bounds(m.at, m.text) : QRect(m.at, m.image.size());
     return all;
+}
+
+void Decorations::prepare() const
+{
+    for (const Mark& m : marks_)
+        if (m.image.isNull() && !m.glyphs)
+            m.glyphs = m.font.rasterise(m.at, m.text);
 }
 
 void Decorations::draw(QImage& target, QPoint origin) const
@@ -66,14 +75,15 @@ struct Chunk {
     std::vector<const uchar*> rows;
     int count = 0;
     int top = 0;        // canvas row of the first
-    bool white = false; // every row plain white; storage not filled
+    bool white = false; // no photo row; storage not filled, rows point at white
 };
 
-// Lays the canvas out row by row.
+// Lays the canvas's photo and margins out row by row. It knows nothing of
+// the marks, so it can start before they are made: the consumer lays out
+// the rows under them.
 class Producer {
 public:
-    Producer(const CanvasPlan& plan, PhotoRows& photo, const Decorations& decorations)
-        : plan_(plan), photo_(photo), decorations_(decorations)
+    Producer(const CanvasPlan& plan, PhotoRows& photo) : plan_(plan), photo_(photo)
     {
         const QSize c = plan.canvas;
         row_bytes_ = size_t(c.width()) * 4;
@@ -84,32 +94,28 @@ public:
         direct_ = visible_.width() == photo_size_.width();
         if (!direct_)
             scratch_.resize(size_t(photo_size_.width()) * 4);
-        const QRect band = decorations.bounds().intersected(QRect(0, 0, c.width(), c.height()));
-        if (!band.isEmpty()) {
-            band_top_ = band.top();
-            band_bottom_ = band.bottom() + 1;
-        }
     }
 
     bool done() const { return y_ >= plan_.canvas.height(); }
+    QSize canvas() const { return plan_.canvas; }
+    size_t row_bytes() const { return row_bytes_; }
+    const uchar* white_row() const { return white_.data(); }
 
     // The next `rows` rows (fewer at the bottom). With `laid_out` every row
-    // is in the chunk's storage, unless the whole chunk is plain white.
+    // of a chunk that holds photo rows is in its storage; otherwise only
+    // the photo rows are, and the others point at one white row.
     void fill(Chunk& c, int rows, bool laid_out)
     {
         const int n = std::min(rows, plan_.canvas.height() - y_);
         c.storage.resize(row_bytes_ * size_t(rows));
         c.rows.resize(size_t(n));
         c.count = n;
-        c.white = laid_out && plain_white(y_, n);
+        c.white = !holds_photo(y_, n);
         int i = 0;
         while (i < n) {
             const int y = y_ + i;
             uchar* at = c.storage.data() + size_t(i) * row_bytes_;
-            if (c.white) {
-                c.rows[size_t(i)] = white_.data();
-                ++i;
-            } else if (photo_row(y)) {
+            if (photo_row(y)) {
                 int run = 1;
                 while (i + run < n && photo_row(y + run))
                     ++run;
@@ -117,7 +123,7 @@ public:
                 for (int k = 0; k < run; ++k)
                     c.rows[size_t(i + k)] = at + size_t(k) * row_bytes_;
                 i += run;
-            } else if (laid_out || in_band(y)) {
+            } else if (laid_out && !c.white) {
                 std::memset(at, 0xFF, row_bytes_);
                 c.rows[size_t(i)] = at;
                 ++i;
@@ -130,33 +136,12 @@ public:
         y_ += n;
     }
 
-    // The marks go over the rows under them, white or photo. Done on the
-    // consumer's side: the decoding thread sets the pace.
-    void draw_marks(Chunk& c)
-    {
-        const int from = std::max(c.top, band_top_), to = std::min(c.top + c.count, band_bottom_);
-        if (from >= to)
-            return;
-        QElapsedTimer t;
-        t.start();
-        QImage band(c.storage.data() + size_t(from - c.top) * row_bytes_, plan_.canvas.width(), to - from,
-                    qsizetype(row_bytes_), QImage::Format_RGB32);
-        decorations_.draw(band, QPoint(0, from));
-        strip_ms_ += ms(t);
-    }
-
     void finish() { photo_.finish(); }
 
-    double strip_ms() const { return strip_ms_; }
-
 private:
-    bool in_band(int y) const { return y >= band_top_ && y < band_bottom_; }
-    // Rows [y, y + n) hold neither photo nor marks.
-    bool plain_white(int y, int n) const
+    bool holds_photo(int y, int n) const
     {
-        const bool photo = y <= visible_.bottom() && y + n > visible_.top() && !visible_.isEmpty();
-        const bool marks = y < band_bottom_ && y + n > band_top_;
-        return !photo && !marks;
+        return !visible_.isEmpty() && y <= visible_.bottom() && y + n > visible_.top();
     }
     bool photo_row(int y) const { return y >= visible_.top() && y <= visible_.bottom(); }
 
@@ -190,64 +175,85 @@ private:
         }
     }
 
-    const CanvasPlan& plan_;
+    const CanvasPlan plan_; // a copy: the caller's may be a temporary
     PhotoRows& photo_;
-    const Decorations& decorations_;
     size_t row_bytes_ = 0;
     std::vector<uchar> white_;
     std::vector<uchar> scratch_;
     QSize photo_size_;
     QRect visible_;
     bool direct_ = true;
-    int band_top_ = 0, band_bottom_ = 0;
     int y_ = 0;
+};
+
+// What the consumer does with each chunk: lay out and draw the rows under
+// the marks, show the chunk to the observer, then hand it to the sink,
+// whole bands without a copy when the sink takes them.
+class Delivery {
+public:
+    Delivery(const Producer& p, const Decorations& marks, RowSink& sink, RowSink* observer, bool bands)
+        : producer_(p), marks_(marks), sink_(sink), observer_(observer), bands_(bands)
+    {
+        const QRect band = marks.bounds().intersected(QRect(QPoint(0, 0), p.canvas()));
+        if (!band.isEmpty()) {
+            band_top_ = band.top();
+            band_bottom_ = band.bottom() + 1;
+        }
+    }
+
+    void operator()(Chunk& c)
+    {
+        draw_marks(c);
+        if (observer_)
+            observer_->put(c.rows.data(), c.count);
+        if (bands_)
+            sink_.put_band(c.storage, c.rows.data(), c.count, c.white);
+        else
+            sink_.put(c.rows.data(), c.count);
+    }
+
+    double strip_ms() const { return strip_ms_; }
+
+private:
+    // The marks go over the rows under them, white or photo. Done on the
+    // consumer's side: the decoding thread sets the pace.
+    void draw_marks(Chunk& c)
+    {
+        const int from = std::max(c.top, band_top_), to = std::min(c.top + c.count, band_bottom_);
+        if (from >= to)
+            return;
+        QElapsedTimer t;
+        t.start();
+        const size_t row_bytes = producer_.row_bytes();
+        if (c.white && bands_) {
+            // A whole band goes to the sink: every row of it laid out.
+            std::memset(c.storage.data(), 0xFF, row_bytes * size_t(c.count));
+            for (int i = 0; i < c.count; ++i)
+                c.rows[size_t(i)] = c.storage.data() + size_t(i) * row_bytes;
+        }
+        c.white = false;
+        for (int y = from; y < to; ++y) {
+            const size_t i = size_t(y - c.top);
+            if (c.rows[i] == producer_.white_row()) {
+                uchar* at = c.storage.data() + i * row_bytes;
+                std::memset(at, 0xFF, row_bytes);
+                c.rows[i] = at;
+            }
+        }
+        QImage band(c.storage.data() + size_t(from - c.top) * row_bytes, int(row_bytes / 4), to - from,
+                    qsizetype(row_bytes), QImage::Format_RGB32);
+        marks_.draw(band, QPoint(0, from));
+        strip_ms_ += ms(t);
+    }
+
+    const Producer& producer_;
+    const Decorations& marks_;
+    RowSink& sink_;
+    RowSink* observer_;
+    bool bands_;
+    int band_top_ = 0, band_bottom_ = 0;
     double strip_ms_ = 0;
 };
-
-// What the consumer does with each chunk: draw the marks, show it to the
-// observer, then hand it to the sink, whole bands without a copy when the
-// sink takes them.
-struct Delivery {
-    Producer& producer;
-    RowSink& sink;
-    RowSink* observer;
-    int rows; // per chunk
-    bool bands;
-
-    Delivery(Producer& p, RowSink& s, RowSink* o)
-        : producer(p), sink(s), observer(o), rows(s.band_rows()), bands(rows > 0)
-    {
-        if (!bands)
-            rows = kChunkRows;
-    }
-    void operator()(Chunk& c) const
-    {
-        producer.draw_marks(c);
-        if (observer)
-            observer->put(c.rows.data(), c.count);
-        if (bands)
-            sink.put_band(c.storage, c.rows.data(), c.count, c.white);
-        else
-            sink.put(c.rows.data(), c.count);
-    }
-};
-
-void stream_one_thread(const Delivery& deliver, StreamTimings& t)
-{
-    Chunk chunk;
-    QElapsedTimer clock;
-    while (!deliver.producer.done()) {
-        clock.start();
-        deliver.producer.fill(chunk, deliver.rows, deliver.bands);
-        t.produce += ms(clock);
-        clock.start();
-        deliver(chunk);
-        t.consume += ms(clock);
-    }
-    clock.start();
-    deliver.producer.finish();
-    t.produce += ms(clock);
-}
 
 // A ring of chunks between the producing thread and the caller's.
 class Ring {
@@ -313,73 +319,138 @@ private:
     std::exception_ptr error_;
 };
 
-void stream_two_threads(const Delivery& deliver, StreamTimings& t)
-{
-    Ring ring(deliver.bands ? kRingBands : kRingChunks);
+} // namespace
+
+struct CanvasStream::Impl {
+    Producer producer;
+    int rows;   // per chunk
+    bool bands; // chunks are whole bands, every row laid out
+    std::optional<Ring> ring;
+    std::thread worker;
     double produce_ms = 0;
-    std::thread worker([&] {
+    QElapsedTimer all;
+    bool delivered = false;
+
+    Impl(const CanvasPlan& plan, PhotoRows& photo, int band_rows)
+        : producer(plan, photo), rows(band_rows > 0 ? band_rows : kChunkRows), bands(band_rows > 0)
+    {
+        all.start();
+    }
+
+    void produce()
+    {
         std::exception_ptr error;
         try {
             QElapsedTimer clock;
-            while (!deliver.producer.done()) {
-                Chunk* c = ring.free_chunk();
+            while (!producer.done()) {
+                Chunk* c = ring->free_chunk();
                 if (!c)
                     return;
                 clock.start();
-                deliver.producer.fill(*c, deliver.rows, deliver.bands);
+                producer.fill(*c, rows, bands);
                 produce_ms += ms(clock);
-                ring.publish();
+                ring->publish();
             }
             clock.start();
-            deliver.producer.finish();
+            producer.finish();
             produce_ms += ms(clock);
         } catch (...) {
             error = std::current_exception();
         }
-        ring.producer_done(error);
-    });
-
-    std::exception_ptr error;
-    try {
-        QElapsedTimer clock;
-        while (Chunk* c = ring.filled_chunk()) {
-            clock.start();
-            // The decoding side is the longer one once the coding runs on
-            // every core: the observer (a thumbnail) waits with the sink.
-            deliver(*c);
-            t.consume += ms(clock);
-            ring.release();
-        }
-    } catch (...) {
-        error = std::current_exception();
-        ring.stop();
+        ring->producer_done(error);
     }
-    worker.join();
-    t.produce = produce_ms;
-    if (error)
-        std::rethrow_exception(error);
-    if (std::exception_ptr e = ring.error())
-        std::rethrow_exception(e);
+
+    void consume_one_thread(Delivery& deliver, StreamTimings& t)
+    {
+        Chunk chunk;
+        QElapsedTimer clock;
+        while (!producer.done()) {
+            clock.start();
+            producer.fill(chunk, rows, bands);
+            t.produce += ms(clock);
+            clock.start();
+            deliver(chunk);
+            t.consume += ms(clock);
+        }
+        clock.start();
+        producer.finish();
+        t.produce += ms(clock);
+    }
+
+    void consume_ring(Delivery& deliver, StreamTimings& t)
+    {
+        std::exception_ptr error;
+        try {
+            QElapsedTimer clock;
+            while (Chunk* c = ring->filled_chunk()) {
+                clock.start();
+                // The decoding side is the longer one once the coding runs on
+                // every core: the observer (a thumbnail) waits with the sink.
+                deliver(*c);
+                t.consume += ms(clock);
+                ring->release();
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        stop();
+        t.produce = produce_ms;
+        if (error)
+            std::rethrow_exception(error);
+        if (std::exception_ptr e = ring->error())
+            std::rethrow_exception(e);
+    }
+
+    void stop()
+    {
+        if (!worker.joinable())
+            return;
+        ring->stop();
+        worker.join();
+    }
+};
+
+CanvasStream::CanvasStream(const CanvasPlan& plan, PhotoRows& photo, int band_rows, bool own_thread)
+    : d_(std::make_unique<Impl>(plan, photo, band_rows))
+{
+    if (!own_thread)
+        return;
+    Impl& d = *d_;
+    d.ring.emplace(d.bands ? kRingBands : kRingChunks);
+    d.worker = std::thread([&d] { d.produce(); });
 }
 
-} // namespace
+CanvasStream::~CanvasStream()
+{
+    d_->stop();
+}
+
+void CanvasStream::deliver(const Decorations& marks, RowSink& sink, RowSink* observer, StreamTimings* timings)
+{
+    Impl& d = *d_;
+    if (d.delivered || sink.band_rows() != (d.bands ? d.rows : 0))
+        throw EngineError(QStringLiteral("a canvas stream delivered twice, or in bands of another height"));
+    d.delivered = true;
+    // Text is rasterised while the first rows are decoded, not when the
+    // last stripes wait for it.
+    marks.prepare();
+    StreamTimings t;
+    Delivery deliver(d.producer, marks, sink, observer, d.bands);
+    if (d.ring)
+        d.consume_ring(deliver, t);
+    else
+        d.consume_one_thread(deliver, t);
+    t.strip = deliver.strip_ms();
+    t.total = ms(d.all);
+    if (timings)
+        *timings = t;
+}
 
 void stream_canvas(const CanvasPlan& plan, PhotoRows& photo, const Decorations& decorations, RowSink& sink,
                    bool two_threads, RowSink* observer, StreamTimings* timings)
 {
-    QElapsedTimer all;
-    all.start();
-    StreamTimings t;
-    Producer producer(plan, photo, decorations);
-    const Delivery deliver(producer, sink, observer);
-    if (two_threads)
-        stream_two_threads(deliver, t);
-    else
-        stream_one_thread(deliver, t);
-    t.strip = producer.strip_ms();
-    t.total = ms(all);
-    if (timings)
-        *timings = t;
+    CanvasStream stream(plan, photo, sink.band_rows(), two_threads);
+    stream.deliver(decorations, sink, observer, timings);
 }
 
 } // namespace Function

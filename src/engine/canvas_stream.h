@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
 
     // Every pixel the marks may change; empty when there are none.
     QRect bounds() const;
+    // Rasterises the text, which draw() otherwise does at its first call.
+    void prepare() const;
     // Draws onto `target` (Format_RGB32), whose top-left pixel is the
     // canvas pixel `origin`: the whole strip or any band of its rows gets
     // the same pixels. Not to be called from two threads at once (text is
@@ -76,6 +79,30 @@ struct StreamTimings {
     double strip = 0;   // drawing the logo and the lines
     double consume = 0; // the marks, the observer and the sink (encoding)
     double total = 0;
+};
+
+// Lays the canvas out from the top: white rows and photo rows with white
+// margins. With `own_thread` it starts decoding at once, on a thread of its
+// own, while the caller makes the marks; otherwise rows are made on the
+// caller's thread as deliver() asks for them. Chunks are bands of
+// `band_rows` rows (0: any), the sink's band_rows().
+class CanvasStream {
+public:
+    CanvasStream(const CanvasPlan& plan, PhotoRows& photo, int band_rows, bool own_thread);
+    ~CanvasStream(); // stops the decoding thread
+    CanvasStream(const CanvasStream&) = delete;
+    CanvasStream& operator=(const CanvasStream&) = delete;
+
+    // Hands every row to `sink` in order, the rows under `decorations` laid
+    // out and drawn as they pass; `observer`, when given, sees every row
+    // too, on the sink's side. Once only. Rethrows the first failure of
+    // either side.
+    void deliver(const Decorations& decorations, RowSink& sink, RowSink* observer = nullptr,
+                 StreamTimings* timings = nullptr);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
 };
 
 // Hands the canvas to `sink` row by row: white rows, photo rows with white

@@ -150,11 +150,11 @@ Fonts load_fonts(const DataRoot& data, const QString& font_file, const QString& 
     return f;
 }
 
-// Refuses a render over the memory budget, then starts the decode: nothing
+// Refuses a render over the memory budget before the decode starts: nothing
 // full-size exists before the data has given its first rows. A streamed
 // render holds rows in flight and the strip's band; a turned one the whole
 // photo at three bytes a pixel, decoded when its rows are first asked for.
-void start_within_budget(const DataRoot& data, PhotoSource& source, PixelTurn turn, const BorderLayout& lay,
+void check_budget(const DataRoot& data, PhotoSource& source, PixelTurn turn, const BorderLayout& lay,
                          QSize photo_size, const QString& file_path)
 {
     const int64_t budget = read_memory_budget(data.settings());
@@ -164,8 +164,6 @@ void start_within_budget(const DataRoot& data, PhotoSource& source, PixelTurn tu
                             + source.decoder_bytes()
                             + (streamed ? 0 : int64_t(photo_size.width()) * photo_size.height() * 3)
                             + int64_t(lay.logo_scaled.width()) * lay.logo_scaled.height() * 8, budget);
-    if (streamed)
-        source.start();
 }
 
 void add_logo(Decorations& marks, const QImage& logo, const BorderLayout& lay)
@@ -325,18 +323,7 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
                                                          .fontsize = fontsize,
                                                          .style = st},
                                             chosen.logo.size(), file_path);
-    const Fonts fonts = load_fonts(data, font_file, fontcolor, lay, st);
-
-    start_within_budget(data, source, turn, lay, photo_size, file_path);
-    // Everything drawn besides the photo, in canvas coordinates; it is drawn
-    // into the band of rows it covers when the stream gets there.
-    Decorations marks;
-    add_logo(marks, chosen.logo, lay);
-    if (st == BorderStyle::Default)
-        add_default_lines(marks, chosen.lines, fonts, lay, middle);
-    else
-        add_split_lines(marks, chosen.lines, fonts, lay, middle);
-    t.compose = lap(stage);
+    check_budget(data, source, turn, lay, photo_size, file_path);
 
     const JpegWriteOptions out = output_options(exif, orientation != 1, strip_gps, lay.canvas, source, quality, dpi);
     // A JPEG that needs no quarter turn streams as it decodes; a turned one,
@@ -347,6 +334,24 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     const int coders = run.one_thread ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     auto writer = std::make_unique<JpegRowWriter>(outputname, lay.canvas, out, coders);
     WriterSink sink(*writer, run.cancel);
+    // A photo decoded whole is laid out from memory, fast enough without a
+    // thread of its own; the thread's ring of bands is then spared. A
+    // decoding thread starts at once: the fonts and the marks are made while
+    // it gives the first rows. No row reaches the writer before they are.
+    const bool decoding_thread = !run.one_thread && source.streams(turn);
+    CanvasStream stream(CanvasPlan{lay.canvas, lay.photo_at}, *rows, sink.band_rows(), decoding_thread);
+
+    const Fonts fonts = load_fonts(data, font_file, fontcolor, lay, st);
+    // Everything drawn besides the photo, in canvas coordinates; it is drawn
+    // into the band of rows it covers when the stream gets there.
+    Decorations marks;
+    add_logo(marks, chosen.logo, lay);
+    if (st == BorderStyle::Default)
+        add_default_lines(marks, chosen.lines, fonts, lay, middle);
+    else
+        add_split_lines(marks, chosen.lines, fonts, lay, middle);
+    t.compose = lap(stage);
+
     std::optional<RowThumbnail> thumb;
     if (!run.thumbnail_png.isEmpty())
         thumb.emplace(lay.canvas, thumbnail_pixels(lay.canvas, run.thumbnail_ratio));
@@ -354,11 +359,7 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     observers.add(thumb ? &*thumb : nullptr);
     observers.add(run.canvas_rows);
     StreamTimings streamed;
-    // A photo decoded whole is laid out from memory, fast enough without a
-    // thread of its own; the thread's ring of bands is then spared.
-    const bool decoding_thread = !run.one_thread && source.streams(turn);
-    stream_canvas(CanvasPlan{lay.canvas, lay.photo_at}, *rows, marks, sink, decoding_thread, observers.get(),
-                  &streamed);
+    stream.deliver(marks, sink, observers.get(), &streamed);
     // The thumbnail is whole once the last row has passed: made into a PNG
     // while the coders finish the last stripes, written once the photo is.
     const QByteArray png = thumb ? stored_png(thumb->image()) : QByteArray();

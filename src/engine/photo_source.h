@@ -49,8 +49,6 @@ public:
     // Whether the rows come as they decode (a JPEG without a quarter turn);
     // otherwise the photo is held whole at three bytes a pixel.
     bool streams(PixelTurn turn) const { return jpeg_ && streams_by_rows(turn); }
-    // Starts a streamed decode (see JpegReader::start).
-    void start() { jpeg_->start(); }
     // The photo's rows laid out by `turn`. A HEIF is decoded here, whole.
     std::unique_ptr<PhotoRows> rows(PixelTurn turn);
     // The whole photo, Format_RGB32. Once only.

@@ -161,11 +161,14 @@ QRect TextFont::ink_bounds(QPoint at, const QString& text) const
 
 namespace {
 
-// Blends one glyph's coverage map onto a 32-bit image in a flat colour.
+// Blends one glyph's coverage map onto a 32-bit image in a flat colour:
+// each channel d becomes d + (c - d) * k / 255. Most of a glyph's box is
+// empty or fully inked, and those pixels take no arithmetic.
 void blend_coverage(QImage& dst, const QImage& coverage, QPoint at, QRgb colour)
 {
     const QRect area = QRect(at, coverage.size()).intersected(dst.rect());
     const int cr = qRed(colour), cg = qGreen(colour), cb = qBlue(colour);
+    const QRgb full = qRgb(cr, cg, cb);
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* a = coverage.constScanLine(y - at.y()) + (area.left() - at.x());
         auto* px = reinterpret_cast<QRgb*>(dst.scanLine(y)) + area.left();
@@ -173,6 +176,10 @@ void blend_coverage(QImage& dst, const QImage& coverage, QPoint at, QRgb colour)
             const int k = a[x];
             if (k == 0)
                 continue;
+            if (k == 255) {
+                px[x] = full;
+                continue;
+            }
             const QRgb d = px[x];
             px[x] = qRgb(qRed(d) + (cr - qRed(d)) * k / 255, qGreen(d) + (cg - qGreen(d)) * k / 255,
                          qBlue(d) + (cb - qBlue(d)) * k / 255);

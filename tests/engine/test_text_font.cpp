@@ -66,6 +66,51 @@ TEST(TextFont, HeightReachesTheLowestInkedPixel)
     }
 }
 
+// Each covered pixel moves toward the text colour by its coverage k:
+// d + (c - d) * k / 255 per channel, rounded toward d; uncovered pixels keep
+// their value. Over backgrounds lighter and darker than the colour, and a
+// glyph cut by the band's edges.
+TEST(TextFont, CoverageBlendsEachChannelTowardTheColour)
+{
+    const TextFont font = TextFont::load(QDir::current().absoluteFilePath(kFixedFontPath), 48);
+    const TextFont::Rasterised line = font.rasterise(QPoint(3, 2), QStringLiteral("Ag光"));
+    ASSERT_FALSE(line.glyphs.empty());
+    struct Case {
+        const char* name;
+        QRgb colour;
+        QPoint origin; // the band's first pixel on the line's picture
+        QSize band;
+    };
+    const Case cases[] = {
+        {"black text", qRgb(0, 0, 0), QPoint(0, 0), QSize(160, 70)},
+        {"white text", qRgb(255, 255, 255), QPoint(0, 0), QSize(160, 70)},
+        {"grey text in a cut band", qRgb(180, 90, 30), QPoint(20, 25), QSize(50, 20)},
+    };
+    for (const Case& c : cases) {
+        QImage band(c.band, QImage::Format_RGB32);
+        for (int y = 0; y < band.height(); ++y)
+            for (int x = 0; x < band.width(); ++x)
+                band.setPixel(x, y, qRgb((x * 7 + y) & 255, (x * 3 + y * 11) & 255, (255 - x - y * 5) & 255));
+        const QImage before = band.copy();
+        QImage expected = band.copy();
+        for (const TextFont::Rasterised::Glyph& g : line.glyphs)
+            for (int gy = 0; gy < g.coverage.height(); ++gy)
+                for (int gx = 0; gx < g.coverage.width(); ++gx) {
+                    const QPoint p = g.at + QPoint(gx, gy) - c.origin;
+                    const int k = g.coverage.constScanLine(gy)[gx];
+                    if (!expected.rect().contains(p))
+                        continue;
+                    const QRgb d = expected.pixel(p);
+                    const auto mix = [k](int dc, int cc) { return dc + (cc - dc) * k / 255; };
+                    expected.setPixel(p, qRgb(mix(qRed(d), qRed(c.colour)), mix(qGreen(d), qGreen(c.colour)),
+                                              mix(qBlue(d), qBlue(c.colour))));
+                }
+        font.draw(band, c.origin, line, QColor(c.colour));
+        EXPECT_NE(band, before) << c.name;
+        EXPECT_EQ(band, expected) << c.name;
+    }
+}
+
 TEST(TextFont, EmptyTextAndZeroSizeDrawNothing)
 {
     const QString path = QDir::current().absoluteFilePath(kFixedFontPath);
