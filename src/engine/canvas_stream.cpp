@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -60,10 +61,10 @@ void Decorations::draw(QImage& target, QPoint origin) const
 namespace {
 
 constexpr int kChunkRows = 32;
-constexpr int kRingChunks = 4;
-// Whole bands are larger: two let the decoder fill one while the other
-// waits for a coder.
-constexpr int kRingBands = 2;
+// Chunks decoded before the marks are ready wait in a queue this long; whole
+// bands are larger, and two keep the decoder going for a while.
+constexpr int kQueuedChunks = 4;
+constexpr int kQueuedBands = 2;
 
 double ms(const QElapsedTimer& t)
 {
@@ -255,81 +256,30 @@ private:
     double strip_ms_ = 0;
 };
 
-// A ring of chunks between the producing thread and the caller's.
-class Ring {
-public:
-    explicit Ring(int chunks) : chunks_(size_t(chunks)), count_(chunks) {}
-
-    // Producer side: the next free chunk, or null once stopped.
-    Chunk* free_chunk()
-    {
-        std::unique_lock<std::mutex> lock(m_);
-        changed_.wait(lock, [&] { return stopped_ || filled_ < count_; });
-        return stopped_ ? nullptr : &chunks_[size_t((head_ + filled_) % count_)];
-    }
-    void publish()
-    {
-        std::lock_guard<std::mutex> lock(m_);
-        ++filled_;
-        changed_.notify_all();
-    }
-    void producer_done(std::exception_ptr error)
-    {
-        std::lock_guard<std::mutex> lock(m_);
-        finished_ = true;
-        error_ = error;
-        changed_.notify_all();
-    }
-
-    // Consumer side: the oldest filled chunk, or null at the end.
-    Chunk* filled_chunk()
-    {
-        std::unique_lock<std::mutex> lock(m_);
-        changed_.wait(lock, [&] { return filled_ > 0 || finished_; });
-        if (filled_ == 0 || error_)
-            return nullptr;
-        return &chunks_[size_t(head_)];
-    }
-    void release()
-    {
-        std::lock_guard<std::mutex> lock(m_);
-        head_ = (head_ + 1) % count_;
-        --filled_;
-        changed_.notify_all();
-    }
-    void stop()
-    {
-        std::lock_guard<std::mutex> lock(m_);
-        stopped_ = true;
-        changed_.notify_all();
-    }
-    std::exception_ptr error()
-    {
-        std::lock_guard<std::mutex> lock(m_);
-        return error_;
-    }
-
-private:
-    std::mutex m_;
-    std::condition_variable changed_;
-    std::vector<Chunk> chunks_;
-    int count_;
-    int head_ = 0, filled_ = 0;
-    bool finished_ = false, stopped_ = false;
-    std::exception_ptr error_;
-};
-
 } // namespace
 
+// With a thread of its own, the stream's thread both decodes and hands each
+// chunk on: no thread waits between the decoder and the coders for a wake-up.
+// Until the marks are ready, the first chunks wait in a short queue.
 struct CanvasStream::Impl {
     Producer producer;
     int rows;   // per chunk
     bool bands; // chunks are whole bands, every row laid out
-    std::optional<Ring> ring;
-    std::thread worker;
-    double produce_ms = 0;
     QElapsedTimer all;
     bool delivered = false;
+
+    // The stream's thread alone touches these.
+    std::vector<Chunk> chunks;
+    std::vector<Chunk*> spare;
+    std::deque<Chunk*> pending; // filled, not yet handed on, in order
+    StreamTimings t;
+
+    std::thread worker;
+    std::mutex m;
+    std::condition_variable changed;
+    Delivery* delivery = nullptr; // set once the marks are ready
+    bool stopped = false, finished = false;
+    std::exception_ptr error;
 
     Impl(const CanvasPlan& plan, PhotoRows& photo, int band_rows)
         : producer(plan, photo), rows(band_rows > 0 ? band_rows : kChunkRows), bands(band_rows > 0)
@@ -337,30 +287,88 @@ struct CanvasStream::Impl {
         all.start();
     }
 
-    void produce()
+    void run()
     {
-        std::exception_ptr error;
+        std::exception_ptr e;
         try {
             QElapsedTimer clock;
             while (!producer.done()) {
-                Chunk* c = ring->free_chunk();
+                Chunk* c = next_chunk();
                 if (!c)
                     return;
                 clock.start();
                 producer.fill(*c, rows, bands);
-                produce_ms += ms(clock);
-                ring->publish();
+                t.produce += ms(clock);
+                pending.push_back(c);
+                if (Delivery* d = ready())
+                    hand_on(*d);
             }
             clock.start();
             producer.finish();
-            produce_ms += ms(clock);
+            t.produce += ms(clock);
+            Delivery* d = wait_ready();
+            if (!d)
+                return;
+            hand_on(*d);
         } catch (...) {
-            error = std::current_exception();
+            e = std::current_exception();
         }
-        ring->producer_done(error);
+        std::lock_guard<std::mutex> lock(m);
+        error = e;
+        finished = true;
+        changed.notify_all();
     }
 
-    void consume_one_thread(Delivery& deliver, StreamTimings& t)
+    Delivery* ready()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return delivery;
+    }
+
+    // The delivery, once set; null once stopped.
+    Delivery* wait_ready()
+    {
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait(lock, [&] { return stopped || delivery; });
+        return stopped ? nullptr : delivery;
+    }
+
+    // A chunk to fill; null once stopped.
+    Chunk* next_chunk()
+    {
+        if (spare.empty()) {
+            Delivery* d = wait_ready();
+            if (!d)
+                return nullptr;
+            hand_on(*d);
+        } else if (is_stopped()) {
+            return nullptr;
+        }
+        Chunk* c = spare.back();
+        spare.pop_back();
+        return c;
+    }
+
+    bool is_stopped()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return stopped;
+    }
+
+    void hand_on(Delivery& d)
+    {
+        QElapsedTimer clock;
+        while (!pending.empty()) {
+            Chunk* c = pending.front();
+            clock.start();
+            d(*c);
+            t.consume += ms(clock);
+            pending.pop_front();
+            spare.push_back(c);
+        }
+    }
+
+    void consume_one_thread(Delivery& deliver)
     {
         Chunk chunk;
         QElapsedTimer clock;
@@ -377,35 +385,28 @@ struct CanvasStream::Impl {
         t.produce += ms(clock);
     }
 
-    void consume_ring(Delivery& deliver, StreamTimings& t)
+    // Hands `deliver` to the stream's thread and waits for the last row.
+    void consume_on_thread(Delivery& deliver)
     {
-        std::exception_ptr error;
-        try {
-            QElapsedTimer clock;
-            while (Chunk* c = ring->filled_chunk()) {
-                clock.start();
-                // The decoding side is the longer one once the coding runs on
-                // every core: the observer (a thumbnail) waits with the sink.
-                deliver(*c);
-                t.consume += ms(clock);
-                ring->release();
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        stop();
-        t.produce = produce_ms;
+        std::unique_lock<std::mutex> lock(m);
+        delivery = &deliver;
+        changed.notify_all();
+        changed.wait(lock, [&] { return finished; });
+        lock.unlock();
+        worker.join();
         if (error)
             std::rethrow_exception(error);
-        if (std::exception_ptr e = ring->error())
-            std::rethrow_exception(e);
     }
 
     void stop()
     {
         if (!worker.joinable())
             return;
-        ring->stop();
+        {
+            std::lock_guard<std::mutex> lock(m);
+            stopped = true;
+            changed.notify_all();
+        }
         worker.join();
     }
 };
@@ -416,8 +417,10 @@ CanvasStream::CanvasStream(const CanvasPlan& plan, PhotoRows& photo, int band_ro
     if (!own_thread)
         return;
     Impl& d = *d_;
-    d.ring.emplace(d.bands ? kRingBands : kRingChunks);
-    d.worker = std::thread([&d] { d.produce(); });
+    d.chunks.resize(d.bands ? kQueuedBands : kQueuedChunks);
+    for (Chunk& c : d.chunks)
+        d.spare.push_back(&c);
+    d.worker = std::thread([&d] { d.run(); });
 }
 
 CanvasStream::~CanvasStream()
@@ -434,12 +437,12 @@ void CanvasStream::deliver(const Decorations& marks, RowSink& sink, RowSink* obs
     // Text is rasterised while the first rows are decoded, not when the
     // last stripes wait for it.
     marks.prepare();
-    StreamTimings t;
     Delivery deliver(d.producer, marks, sink, observer, d.bands);
-    if (d.ring)
-        d.consume_ring(deliver, t);
+    if (d.worker.joinable())
+        d.consume_on_thread(deliver);
     else
-        d.consume_one_thread(deliver, t);
+        d.consume_one_thread(deliver);
+    StreamTimings t = d.t;
     t.strip = deliver.strip_ms();
     t.total = ms(d.all);
     if (timings)

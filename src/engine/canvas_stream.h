@@ -83,7 +83,8 @@ struct StreamTimings {
 
 // Lays the canvas out from the top: white rows and photo rows with white
 // margins. With `own_thread` it starts decoding at once, on a thread of its
-// own, while the caller makes the marks; otherwise rows are made on the
+// own, while the caller makes the marks; that thread then hands the rows to
+// the sink too, and the caller waits. Otherwise rows are made on the
 // caller's thread as deliver() asks for them. Chunks are bands of
 // `band_rows` rows (0: any), the sink's band_rows().
 class CanvasStream {
@@ -95,8 +96,8 @@ public:
 
     // Hands every row to `sink` in order, the rows under `decorations` laid
     // out and drawn as they pass; `observer`, when given, sees every row
-    // too, on the sink's side. Once only. Rethrows the first failure of
-    // either side.
+    // too. Once only; returns after the last row. The sink and the observer
+    // may be called from the stream's thread. Rethrows the first failure.
     void deliver(const Decorations& decorations, RowSink& sink, RowSink* observer = nullptr,
                  StreamTimings* timings = nullptr);
 
@@ -105,12 +106,8 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-// Hands the canvas to `sink` row by row: white rows, photo rows with white
-// margins, and the rows under the decorations, drawn onto each batch of rows
-// as it passes. With `two_threads`, a second thread decodes
-// and lays out rows while the caller's thread feeds the sink; otherwise both
-// alternate on the caller's thread. `observer`, when given, sees every row
-// too, on the sink's side. Rethrows the first failure of either side.
+// A CanvasStream made and delivered at once: the marks are ready before the
+// first row is decoded.
 void stream_canvas(const CanvasPlan& plan, PhotoRows& photo, const Decorations& decorations, RowSink& sink,
                    bool two_threads, RowSink* observer = nullptr, StreamTimings* timings = nullptr);
 

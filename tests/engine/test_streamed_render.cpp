@@ -241,12 +241,13 @@ QStringList files_in(const QString& dir)
 
 class StreamFailure : public RenderTest, public ::testing::WithParamInterface<bool> {
 protected:
-    void render_expecting_failure(const QString& src, const QString& out, const char* expected_text)
+    void render_expecting_failure(const QString& src, const QString& out, const char* expected_text,
+                                  const QString& colour = QStringLiteral("#000000"))
     {
         RenderRun run;
         run.one_thread = GetParam();
         try {
-            render_framed(data(), src, record(), 90, font_, 99, QStringLiteral("#000000"), 99, 0, out, 99, 99,
+            render_framed(data(), src, record(), 90, font_, 99, colour, 99, 0, out, 99, 99,
                           QStringLiteral("默认"), 0, std::nullopt, run);
             ADD_FAILURE() << "rendered " << qPrintable(src);
         } catch (const EngineError& e) {
@@ -293,6 +294,22 @@ TEST_P(StreamFailure, UnwritableFolderLeavesNothing)
     const QString blocker = qm_fixture::write_file(dir_.path(), QStringLiteral("blocker"), "x");
     render_expecting_failure(src, blocker + QStringLiteral("/o.jpg"), "cannot write");
     EXPECT_EQ(qm_fixture::read_file(blocker), QByteArray("x"));
+}
+
+// The decode starts before the marks are made: marks that cannot be made
+// stop it, and their own error is the one reported, even over a source that
+// would fail later.
+TEST_P(StreamFailure, MarksThatCannotBeMadeStopTheDecodeAndLeaveNothing)
+{
+    const QString whole = photo(QStringLiteral("whole.jpg"), 2400, 1600);
+    QByteArray cut = qm_fixture::read_file(whole);
+    cut.truncate(cut.size() * 2 / 3);
+    const QString truncated = qm_fixture::write_file(dir_.path(), QStringLiteral("cut.jpg"), cut);
+    QDir().mkpath(path(QStringLiteral("out")));
+    for (const QString& src : {whole, truncated}) {
+        render_expecting_failure(src, path(QStringLiteral("out/o.jpg")), "is not a colour", QStringLiteral("inky"));
+        EXPECT_EQ(files_in(path(QStringLiteral("out"))), QStringList{}) << qPrintable(src);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, StreamFailure, ::testing::Bool(),
