@@ -15,6 +15,10 @@
 #include <optional>
 #include <thread>
 
+#ifdef __linux__
+#include <pthread.h>
+#endif
+
 namespace Function {
 
 void Decorations::add_image(const QImage& image, QPoint at)
@@ -420,7 +424,13 @@ CanvasStream::CanvasStream(const CanvasPlan& plan, PhotoRows& photo, int band_ro
     d.chunks.resize(d.bands ? kQueuedBands : kQueuedChunks);
     for (Chunk& c : d.chunks)
         d.spare.push_back(&c);
-    d.worker = std::thread([&d] { d.run(); });
+    d.worker = std::thread([&d] {
+#ifdef __linux__
+        // Named for profilers and top.
+        pthread_setname_np(pthread_self(), "qm-decode");
+#endif
+        d.run();
+    });
 }
 
 CanvasStream::~CanvasStream()

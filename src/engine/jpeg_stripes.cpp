@@ -14,6 +14,7 @@
 #include <vector>
 
 #ifdef __linux__
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -210,6 +211,10 @@ struct StripeEncoder::Impl {
 
     void work()
     {
+#ifdef __linux__
+        // Named for profilers and top.
+        pthread_setname_np(pthread_self(), "qm-code");
+#endif
         yield_to_decoder();
         Compressor coder;
         std::unique_lock<std::mutex> lock(m);
