@@ -295,25 +295,7 @@ struct CanvasStream::Impl {
     {
         std::exception_ptr e;
         try {
-            QElapsedTimer clock;
-            while (!producer.done()) {
-                Chunk* c = next_chunk();
-                if (!c)
-                    return;
-                clock.start();
-                producer.fill(*c, rows, bands);
-                t.produce += ms(clock);
-                pending.push_back(c);
-                if (Delivery* d = ready())
-                    hand_on(*d);
-            }
-            clock.start();
-            producer.finish();
-            t.produce += ms(clock);
-            Delivery* d = wait_ready();
-            if (!d)
-                return;
-            hand_on(*d);
+            produce_and_hand_on();
         } catch (...) {
             e = std::current_exception();
         }
@@ -323,7 +305,29 @@ struct CanvasStream::Impl {
         changed.notify_all();
     }
 
-    Delivery* ready()
+    // Returns early once stopped.
+    void produce_and_hand_on()
+    {
+        QElapsedTimer clock;
+        while (!producer.done()) {
+            Chunk* c = next_chunk();
+            if (!c)
+                return;
+            clock.start();
+            producer.fill(*c, rows, bands);
+            t.produce += ms(clock);
+            pending.push_back(c);
+            if (Delivery* d = current_delivery())
+                hand_on(*d);
+        }
+        clock.start();
+        producer.finish();
+        t.produce += ms(clock);
+        if (Delivery* d = wait_ready())
+            hand_on(*d);
+    }
+
+    Delivery* current_delivery()
     {
         std::lock_guard<std::mutex> lock(m);
         return delivery;
