@@ -155,7 +155,7 @@ Fonts load_fonts(const DataRoot& data, const QString& font_file, const QString& 
 // render holds rows in flight and the strip's band; a turned one the whole
 // photo at three bytes a pixel, decoded when its rows are first asked for.
 void check_budget(const DataRoot& data, PhotoSource& source, PixelTurn turn, const BorderLayout& lay,
-                         QSize photo_size, const QString& file_path)
+                  QSize photo_size, const QString& file_path)
 {
     const int64_t budget = read_memory_budget(data.settings());
     const bool streamed = source.streams(turn);
@@ -335,7 +335,7 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     auto writer = std::make_unique<JpegRowWriter>(outputname, lay.canvas, out, coders);
     WriterSink sink(*writer, run.cancel);
     // A photo decoded whole is laid out from memory, fast enough without a
-    // thread of its own; the thread's ring of bands is then spared. A
+    // thread of its own; the thread's queue of bands is then spared. A
     // decoding thread starts at once: the fonts and the marks are made while
     // it gives the first rows. No row reaches the writer before they are.
     const bool decoding_thread = !run.one_thread && source.streams(turn);
