@@ -84,7 +84,7 @@ struct Chunk {
 };
 
 // Lays the canvas's photo and margins out row by row. It knows nothing of
-// the marks, so it can start before they are made: the consumer lays out
+// the marks, so it can start before they are made: the delivery lays out
 // the rows under them.
 class Producer {
 public:
@@ -191,9 +191,9 @@ private:
     int y_ = 0;
 };
 
-// What the consumer does with each chunk: lay out and draw the rows under
-// the marks, show the chunk to the observer, then hand it to the sink,
-// whole bands without a copy when the sink takes them.
+// What happens to each chunk once the marks are ready: the rows under the
+// marks laid out and drawn, the chunk shown to the observer, then handed to
+// the sink, whole bands without a copy when the sink takes them.
 class Delivery {
 public:
     Delivery(const Producer& p, const Decorations& marks, RowSink& sink, RowSink* observer, bool bands)
@@ -220,8 +220,7 @@ public:
     double strip_ms() const { return strip_ms_; }
 
 private:
-    // The marks go over the rows under them, white or photo. Done on the
-    // consumer's side: the decoding thread sets the pace.
+    // The marks go over the rows under them, white or photo.
     void draw_marks(Chunk& c)
     {
         const int from = std::max(c.top, band_top_), to = std::min(c.top + c.count, band_bottom_);
