@@ -18,9 +18,10 @@
 
 #include <algorithm>
 #include <ctime>
-#include <sys/resource.h>
 #include <cstdio>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace Function;
 

@@ -32,6 +32,7 @@ void Decorations::prepare() const
 
 void Decorations::draw(QImage& target, QPoint origin) const
 {
+    prepare();
     const QRect area = target.rect().translated(origin);
     for (const Mark& m : marks_) {
         if (!m.image.isNull()) {
@@ -39,8 +40,6 @@ void Decorations::draw(QImage& target, QPoint origin) const
                 QPainter(&target).drawImage(m.at - origin, m.image);
             continue;
         }
-        if (!m.glyphs)
-            m.glyphs = m.font.rasterise(m.at, m.text);
         m.font.draw(target, origin, *m.glyphs, m.colour);
     }
 }

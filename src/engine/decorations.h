@@ -24,7 +24,8 @@ public:
 
     // Every pixel the marks may change; empty when there are none.
     QRect bounds() const;
-    // Rasterises the text, which draw() otherwise does at its first call.
+    // Rasterises the text once; draw() calls it, so a caller only calls it
+    // to have that done earlier.
     void prepare() const;
     // Draws onto `target` (Format_RGB32), whose top-left pixel is the
     // canvas pixel `origin`: the whole strip or any band of its rows gets
