@@ -1,6 +1,6 @@
 // The Config.ini literal parser: never a crash, and whatever it accepts
 // writes back to a text that parses to the same value.
-#include "engine/last_config.h"
+#include "engine/settings/last_config.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // The photo information record of any file.
 #include "fuzz_support.h"
 
-#include "engine/engine_error.h"
-#include "engine/exif_record.h"
+#include "engine/base/engine_error.h"
+#include "engine/record/exif_record.h"
 
 using namespace Function;
 

@@ -3,12 +3,12 @@
 // decode under a small budget, the record and the thumbnail.
 #include "fuzz_support.h"
 
-#include "engine/engine_error.h"
-#include "engine/exif_block.h"
-#include "engine/exif_record.h"
-#include "engine/heif_reader.h"
-#include "engine/photo_rows.h"
-#include "engine/thumbnail.h"
+#include "engine/base/engine_error.h"
+#include "engine/codec/heif_reader.h"
+#include "engine/metadata/exif_block.h"
+#include "engine/record/exif_record.h"
+#include "engine/stream/photo_rows.h"
+#include "engine/stream/thumbnail.h"
 
 #include <vector>
 

@@ -2,9 +2,9 @@
 // the EXIF block editor, and a scaled decode.
 #include "fuzz_support.h"
 
-#include "engine/engine_error.h"
-#include "engine/exif_block.h"
-#include "engine/jpeg_codec.h"
+#include "engine/base/engine_error.h"
+#include "engine/codec/jpeg_codec.h"
+#include "engine/metadata/exif_block.h"
 
 using namespace Function;
 

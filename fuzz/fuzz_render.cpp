@@ -3,10 +3,10 @@
 // style and the quarter turns.
 #include "fuzz_support.h"
 
-#include "engine/data_root.h"
-#include "engine/engine_error.h"
-#include "engine/image_borde.h"
-#include "engine/photo_record.h"
+#include "engine/base/engine_error.h"
+#include "engine/record/photo_record.h"
+#include "engine/render/image_borde.h"
+#include "engine/settings/data_root.h"
 
 using namespace Function;
 

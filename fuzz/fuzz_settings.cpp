@@ -3,9 +3,9 @@
 // The input is the settings text, a NUL byte, then the theme text.
 #include "fuzz_support.h"
 
-#include "engine/engine_error.h"
-#include "engine/make_dict.h"
-#include "engine/memory_budget.h"
+#include "engine/base/engine_error.h"
+#include "engine/base/memory_budget.h"
+#include "engine/record/make_dict.h"
 #include "gui/core/json_settings.h"
 #include "gui/core/json_themes.h"
 

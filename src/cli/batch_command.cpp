@@ -2,8 +2,8 @@
 
 #include "cli/record_json.h"
 
-#include "engine/batch_outputs.h"
-#include "engine/batch_runner.h"
+#include "engine/batch/batch_outputs.h"
+#include "engine/batch/batch_runner.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

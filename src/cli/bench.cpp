@@ -1,13 +1,13 @@
 #include "cli/bench.h"
 
-#include "engine/batch_outputs.h"
-#include "engine/batch_runner.h"
-#include "engine/engine_error.h"
-#include "engine/exif_record.h"
-#include "engine/jpeg_codec.h"
-#include "engine/photo_source.h"
-#include "engine/render_defaults.h"
-#include "engine/thumbnail.h"
+#include "engine/base/engine_error.h"
+#include "engine/batch/batch_outputs.h"
+#include "engine/batch/batch_runner.h"
+#include "engine/codec/jpeg_codec.h"
+#include "engine/record/exif_record.h"
+#include "engine/settings/render_defaults.h"
+#include "engine/stream/photo_source.h"
+#include "engine/stream/thumbnail.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/image_borde.h"
-#include "engine/render_defaults.h"
+#include "engine/render/image_borde.h"
+#include "engine/settings/render_defaults.h"
 
 #include <QString>
 #include <QStringList>

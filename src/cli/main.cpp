@@ -6,10 +6,10 @@
 #include "cli/cli_args.h"
 #include "cli/record_json.h"
 
-#include "engine/engine_error.h"
-#include "engine/exif_record.h"
-#include "engine/image_borde.h"
-#include "engine/install_paths.h"
+#include "engine/base/engine_error.h"
+#include "engine/record/exif_record.h"
+#include "engine/render/image_borde.h"
+#include "engine/settings/install_paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/photo_record.h"
+#include "engine/record/photo_record.h"
 
 #include <QString>
 

@@ -64,5 +64,5 @@
 #include <QtSvg/QSvgRenderer>
 #include <QtSvgWidgets/QSvgWidget>
 
-#include "engine/engine_error.h"
-#include "engine/photo_record.h"
+#include "engine/base/engine_error.h"
+#include "engine/record/photo_record.h"

@@ -1,7 +1,7 @@
 #include "gui/working_folder.h"
 
-#include "engine/engine_error.h"
-#include "engine/install_paths.h"
+#include "engine/base/engine_error.h"
+#include "engine/settings/install_paths.h"
 
 #include <QDir>
 

@@ -4,10 +4,10 @@
 // working folder (the build folder, with the real data files), so a render
 // that read from there would show it.
 
-#include "engine/image_borde.h"
-#include "engine/jpeg_codec.h"
-#include "engine/photo_record.h"
-#include "engine/render_defaults.h"
+#include "engine/codec/jpeg_codec.h"
+#include "engine/record/photo_record.h"
+#include "engine/render/image_borde.h"
+#include "engine/settings/render_defaults.h"
 
 #include "exif_fixture.h"
 

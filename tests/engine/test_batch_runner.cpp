@@ -1,8 +1,8 @@
 // The batch runner: several photos at once, outputs committed in list order.
 #include "render_fixture.h"
 
-#include "engine/batch_runner.h"
-#include "engine/exif_record.h"
+#include "engine/batch/batch_runner.h"
+#include "engine/record/exif_record.h"
 
 using namespace Function;
 using namespace render_fixture;

@@ -1,5 +1,5 @@
-#include "engine/border_layout.h"
-#include "engine/engine_error.h"
+#include "engine/base/engine_error.h"
+#include "engine/layout/border_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/engine_error.h"
-#include "engine/exif_block.h"
-#include "engine/jpeg_codec.h"
+#include "engine/base/engine_error.h"
+#include "engine/codec/jpeg_codec.h"
+#include "engine/metadata/exif_block.h"
 
 #include "exif_fixture.h"
 

@@ -1,6 +1,6 @@
 // get_exif on JPEG fixtures whose tags each case chooses.
-#include "engine/engine_error.h"
-#include "engine/exif_record.h"
+#include "engine/base/engine_error.h"
+#include "engine/record/exif_record.h"
 
 #include "exif_fixture.h"
 

@@ -3,9 +3,9 @@
 // crash and nothing left behind.
 #include "render_fixture.h"
 
-#include "engine/engine_error.h"
-#include "engine/exif_record.h"
-#include "engine/thumbnail.h"
+#include "engine/base/engine_error.h"
+#include "engine/record/exif_record.h"
+#include "engine/stream/thumbnail.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,13 +3,13 @@
 #include "heif_fixture.h"
 #include "render_fixture.h"
 
-#include "engine/border_layout.h"
-#include "engine/engine_error.h"
-#include "engine/exif_record.h"
-#include "engine/heif_reader.h"
-#include "engine/jpeg_codec.h"
-#include "engine/pixel_turn.h"
-#include "engine/thumbnail.h"
+#include "engine/base/engine_error.h"
+#include "engine/codec/heif_reader.h"
+#include "engine/codec/jpeg_codec.h"
+#include "engine/layout/border_layout.h"
+#include "engine/record/exif_record.h"
+#include "engine/stream/pixel_turn.h"
+#include "engine/stream/thumbnail.h"
 
 #include <QColorSpace>
 #include <QFileInfo>

@@ -2,10 +2,10 @@
 // pixels are all there renders. Each fault found by fuzzing has its test.
 #include "render_fixture.h"
 
-#include "engine/engine_error.h"
-#include "engine/exif_record.h"
-#include "engine/jpeg_codec.h"
-#include "engine/thumbnail.h"
+#include "engine/base/engine_error.h"
+#include "engine/codec/jpeg_codec.h"
+#include "engine/record/exif_record.h"
+#include "engine/stream/thumbnail.h"
 
 #include <QDir>
 #include <QFile>

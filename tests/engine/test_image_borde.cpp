@@ -1,8 +1,8 @@
 #include "render_fixture.h"
 
-#include "engine/border_layout.h"
-#include "engine/engine_error.h"
-#include "engine/text_font.h"
+#include "engine/base/engine_error.h"
+#include "engine/layout/border_layout.h"
+#include "engine/layout/text_font.h"
 
 #include <QColorSpace>
 #include <QDir>

@@ -2,9 +2,9 @@
 // inflated, and a font that cannot be loaded names itself.
 #include "render_fixture.h"
 
-#include "engine/engine_error.h"
-#include "engine/input_limits.h"
-#include "engine/last_config.h"
+#include "engine/base/engine_error.h"
+#include "engine/base/input_limits.h"
+#include "engine/settings/last_config.h"
 
 #include <QDir>
 #include <QFile>

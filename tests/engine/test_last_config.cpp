@@ -1,9 +1,9 @@
 // The last-used configuration store: the literal form, the
 // directory part of a path, config() and load_config(). Expected literal
 // texts are Python's repr of the same values (checked against CPython 3).
-#include "engine/engine_error.h"
-#include "engine/last_config.h"
-#include "engine/output_path.h"
+#include "engine/base/engine_error.h"
+#include "engine/base/output_path.h"
+#include "engine/settings/last_config.h"
 
 #include <QDir>
 #include <QFile>

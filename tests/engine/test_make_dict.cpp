@@ -1,6 +1,6 @@
 // The shipped logo table against the makes real camera files write: the
 // lookup is exact, so every spelling in use needs its own key.
-#include "engine/make_dict.h"
+#include "engine/record/make_dict.h"
 
 #include <QDir>
 #include <QFile>

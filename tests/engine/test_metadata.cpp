@@ -3,10 +3,10 @@
 // segments carried as they are, MPF left out, GPS left out on request.
 #include "render_fixture.h"
 
-#include "engine/engine_error.h"
-#include "engine/exif_block.h"
-#include "engine/exif_record.h"
-#include "engine/jpeg_codec.h"
+#include "engine/base/engine_error.h"
+#include "engine/codec/jpeg_codec.h"
+#include "engine/metadata/exif_block.h"
+#include "engine/record/exif_record.h"
 
 #include <QFile>
 

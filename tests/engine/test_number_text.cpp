@@ -1,6 +1,6 @@
 // Number text and number parsing of the photo record. Expected texts are Python's
 // repr of the same double (checked against CPython 3).
-#include "engine/number_text.h"
+#include "engine/record/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/photo_file.h"
+#include "engine/base/photo_file.h"
 
 #include "exif_fixture.h"
 

@@ -1,12 +1,12 @@
 // Every real sample photo through the renderer with the program's own data
 // (settings, logos, fixed font): a framed JPEG or a clean error, never a
 // crash, and never a touched source.
-#include "engine/engine_error.h"
-#include "engine/exif_record.h"
-#include "engine/image_borde.h"
-#include "engine/render_defaults.h"
-#include "engine/jpeg_codec.h"
-#include "engine/shot_date.h"
+#include "engine/base/engine_error.h"
+#include "engine/codec/jpeg_codec.h"
+#include "engine/record/exif_record.h"
+#include "engine/record/shot_date.h"
+#include "engine/render/image_borde.h"
+#include "engine/settings/render_defaults.h"
 
 #include "exif_fixture.h"
 

@@ -1,8 +1,8 @@
 // get_exif on the real sample photos (tests/samples, see SOURCE.md) and on
 // damaged copies of them: every outcome as expected_records.json says, and
 // never a crash or a hang.
-#include "engine/engine_error.h"
-#include "engine/exif_record.h"
+#include "engine/base/engine_error.h"
+#include "engine/record/exif_record.h"
 
 #include "exif_fixture.h"
 

@@ -1,5 +1,5 @@
-#include "engine/engine_error.h"
-#include "engine/shot_date.h"
+#include "engine/base/engine_error.h"
+#include "engine/record/shot_date.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // laying a photo out, failures mid-stream, and the one-pass thumbnail.
 #include "render_fixture.h"
 
-#include "engine/band_buffer.h"
-#include "engine/border_layout.h"
-#include "engine/canvas_stream.h"
-#include "engine/engine_error.h"
-#include "engine/image_buffer.h"
-#include "engine/jpeg_row_writer.h"
-#include "engine/jpeg_stripes.h"
-#include "engine/photo_rows.h"
-#include "engine/pixel_turn.h"
-#include "engine/thumbnail.h"
+#include "engine/base/band_buffer.h"
+#include "engine/base/engine_error.h"
+#include "engine/base/image_buffer.h"
+#include "engine/codec/jpeg_row_writer.h"
+#include "engine/codec/jpeg_stripes.h"
+#include "engine/layout/border_layout.h"
+#include "engine/stream/canvas_stream.h"
+#include "engine/stream/photo_rows.h"
+#include "engine/stream/pixel_turn.h"
+#include "engine/stream/thumbnail.h"
 
 #include <QDirIterator>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
-#include "engine/engine_error.h"
-#include "engine/image_borde.h"
-#include "engine/text_font.h"
+#include "engine/base/engine_error.h"
+#include "engine/layout/text_font.h"
+#include "engine/render/image_borde.h"
 
 #include <QDir>
 #include <QFile>

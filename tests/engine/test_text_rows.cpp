@@ -1,11 +1,11 @@
 // The two rows of text in the bottom strip: the rules pin them to the logo's
 // edges, which on small photos puts one line on top of the other; the rows
 // then part just enough, and nowhere else do they move.
-#include "engine/border_layout.h"
-#include "engine/exif_record.h"
-#include "engine/image_borde.h"
-#include "engine/text_font.h"
-#include "engine/text_rows.h"
+#include "engine/layout/border_layout.h"
+#include "engine/layout/text_font.h"
+#include "engine/layout/text_rows.h"
+#include "engine/record/exif_record.h"
+#include "engine/render/image_borde.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,7 +1,7 @@
-#include "engine/engine_error.h"
-#include "engine/row_thumbnail.h"
-#include "engine/stored_png.h"
-#include "engine/thumbnail.h"
+#include "engine/base/engine_error.h"
+#include "engine/codec/stored_png.h"
+#include "engine/stream/row_thumbnail.h"
+#include "engine/stream/thumbnail.h"
 
 #include "exif_fixture.h"
 

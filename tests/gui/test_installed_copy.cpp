@@ -2,7 +2,7 @@
 // <prefix>/share/quillmark, the working folder per user.
 #include "photo_page_test_support.h"
 
-#include "engine/install_paths.h"
+#include "engine/settings/install_paths.h"
 #include "gui/working_folder.h"
 
 #include <QDeadlineTimer>

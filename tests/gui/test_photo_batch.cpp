@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "engine/batch_outputs.h"
+#include "engine/batch/batch_outputs.h"
 #include "gui/widgets/py_circular_progress/py_circular_progress.h"
 #include "gui/widgets/py_push_button/py_push_button.h"
 #include "gui/widgets/py_slider/py_slider.h"

@@ -7,10 +7,10 @@
 
 #include "photo_page_test_support.h"
 
-#include "engine/exif_record.h"
-#include "engine/image_borde.h"
-#include "engine/render_defaults.h"
-#include "engine/thumbnail.h"
+#include "engine/record/exif_record.h"
+#include "engine/render/image_borde.h"
+#include "engine/settings/render_defaults.h"
+#include "engine/stream/thumbnail.h"
 #include "gui/widgets/py_slider/py_slider.h"
 
 #include <QElapsedTimer>

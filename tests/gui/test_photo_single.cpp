@@ -3,9 +3,9 @@
 
 #include "photo_page_test_support.h"
 
-#include "engine/exif_record.h"
-#include "engine/last_config.h"
-#include "engine/thumbnail.h"
+#include "engine/record/exif_record.h"
+#include "engine/settings/last_config.h"
+#include "engine/stream/thumbnail.h"
 #include "gui/widgets/py_combobox/py_combobox.h"
 #include "gui/widgets/py_push_button/py_push_button.h"
 #include "gui/widgets/py_slider/py_slider.h"

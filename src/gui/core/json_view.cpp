@@ -1,6 +1,6 @@
 #include "gui/core/json_view.h"
 
-#include "engine/input_limits.h"
+#include "engine/base/input_limits.h"
 
 #include <QColor>
 #include <QDir>

@@ -2,10 +2,10 @@
 
 #include <QFileInfo>
 
-#include "engine/exif_record.h"
-#include "engine/photo_source.h"
-#include "engine/shot_date.h"
-#include "engine/text_font.h"
+#include "engine/layout/text_font.h"
+#include "engine/record/exif_record.h"
+#include "engine/record/shot_date.h"
+#include "engine/stream/photo_source.h"
 
 namespace photo_messages {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "engine/photo_record.h"
+#include "engine/record/photo_record.h"
 
 // What the page tells a person when a render or a thumbnail fails, in the
 // photographer's terms rather than the engine's. The engine's own text is

@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "engine/last_config.h"
-#include "engine/render_defaults.h"
+#include "engine/settings/last_config.h"
+#include "engine/settings/render_defaults.h"
 #include "gui/core/json_themes.h"
 #include "gui/uis/pages/photo_page/path_label.h"
 #include "gui/uis/pages/photo_page/photo_choices.h"

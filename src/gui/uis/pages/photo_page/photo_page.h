@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/last_config.h"
-#include "engine/photo_record.h"
+#include "engine/record/photo_record.h"
+#include "engine/settings/last_config.h"
 #include "gui/qt_core.h"
 #include "gui/uis/pages/photo_page/photo_dialogs.h"
 

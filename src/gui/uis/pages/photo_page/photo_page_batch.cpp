@@ -3,8 +3,8 @@
 
 #include "gui/uis/pages/photo_page/photo_page.h"
 
-#include "engine/batch_outputs.h"
-#include "engine/batch_runner.h"
+#include "engine/batch/batch_outputs.h"
+#include "engine/batch/batch_runner.h"
 #include "gui/core/functions.h"
 #include "gui/uis/pages/photo_page/photo_messages.h"
 #include "gui/uis/pages/ui_main_pages.h"

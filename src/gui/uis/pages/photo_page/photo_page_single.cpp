@@ -3,12 +3,12 @@
 
 #include "gui/uis/pages/photo_page/photo_page.h"
 
-#include "engine/exif_record.h"
-#include "engine/image_borde.h"
-#include "engine/last_config.h"
-#include "engine/photo_file.h"
-#include "engine/render_defaults.h"
-#include "engine/thumbnail.h"
+#include "engine/base/photo_file.h"
+#include "engine/record/exif_record.h"
+#include "engine/render/image_borde.h"
+#include "engine/settings/last_config.h"
+#include "engine/settings/render_defaults.h"
+#include "engine/stream/thumbnail.h"
 #include "gui/core/functions.h"
 #include "gui/core/json_themes.h"
 #include "gui/uis/pages/photo_page/photo_choices.h"

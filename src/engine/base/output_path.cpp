@@ -1,0 +1,99 @@
+#include "engine/base/output_path.h"
+
+#include "engine/base/engine_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Function {
+
+bool same_file(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+QString jpeg_file_name(const QString& source_name)
+{
+    const qsizetype dot = source_name.lastIndexOf(u'.');
+    if (dot <= 0)
+        return source_name;
+    const QString ext = source_name.mid(dot + 1).toLower();
+    if (ext == QStringLiteral("heic") || ext == QStringLiteral("heif"))
+        return source_name.left(dot) + QStringLiteral(".jpg");
+    return source_name;
+}
+
+void check_output_path(const QString& source, const QString& output)
+{
+    const QString suffix = QFileInfo(output).suffix().toLower();
+    static const QStringList jpeg{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
+                                  QStringLiteral("jfif")};
+    if (!jpeg.contains(suffix))
+        throw EngineError(QStringLiteral("%1: unknown image extension (expected .jpg or .jpeg)").arg(output));
+
+    bool same = same_file(source, output);
+    if (!same) {
+        // The output may not exist yet, but its folder may be a link to the
+        // source's folder.
+        const QFileInfo out(output);
+        const QString dir = QFileInfo(out.absolutePath()).canonicalFilePath();
+        const QString src = QFileInfo(source).canonicalFilePath();
+        same = !dir.isEmpty() && !src.isEmpty() && QDir(dir).filePath(out.fileName()) == src;
+    }
+    if (same)
+        throw EngineError(QStringLiteral("%1: the output would overwrite the source photo").arg(output));
+}
+
+void throw_write_error(QSaveFile& file, const QString& path)
+{
+    // Taken before cancelWriting(), which replaces it with its own text.
+    QString cause = file.errorString();
+    // A short write leaves no error number behind ("Unknown error"): one more
+    // byte to the doomed temporary file asks the system for the cause.
+    if (file.handle() >= 0) {
+        const char probe = 0;
+        if (::write(file.handle(), &probe, 1) < 0)
+            cause = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    file.cancelWriting();
+    file.commit(); // removes the temporary file
+    throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, cause));
+}
+
+void commit_or_throw(QSaveFile& file, const QString& path)
+{
+    // A buffered tail that fails to reach the disk inside commit() would not
+    // stop the rename: flushed here, where the failure can be seen.
+    if (file.error() != QFileDevice::NoError || !file.flush())
+        throw_write_error(file, path);
+    if (!file.commit())
+        throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, file.errorString()));
+}
+
+QString directory_part(const QString& path)
+{
+    const qsizetype cut = path.lastIndexOf(u'/') + 1;
+    QString head = path.left(cut);
+    bool all_separators = true;
+    for (QChar c : head)
+        if (c != u'/') {
+            all_separators = false;
+            break;
+        }
+    if (!head.isEmpty() && !all_separators) {
+        while (head.endsWith(u'/'))
+            head.chop(1);
+    }
+    return head;
+}
+
+} // namespace Function

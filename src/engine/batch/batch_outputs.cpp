@@ -1,0 +1,79 @@
+#include "engine/batch/batch_outputs.h"
+
+#include "engine/base/output_path.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+QString file_name_of(const QString& path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+// "IMG_1.JPG" and 2 give "IMG_1 (2).JPG".
+QString numbered(const QString& name, int n)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString tag = QStringLiteral(" (%1)").arg(n);
+    if (dot <= 0)
+        return name + tag;
+    return name.left(dot) + tag + name.mid(dot);
+}
+
+// The path an output would have once links and ".." are resolved; it may
+// not exist yet, but its folder does.
+QString resolved_output(const QString& output)
+{
+    const QFileInfo info(output);
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString dir = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return dir.isEmpty() ? QString() : QDir(dir).filePath(info.fileName());
+}
+
+} // namespace
+
+BatchOutputs plan_batch_outputs(const QString& folder, const QString& name_part,
+                                const QStringList& sources)
+{
+    BatchOutputs plan;
+    QSet<QString> taken;
+    for (const QString& source : sources) {
+        const QString name = name_part + Function::jpeg_file_name(file_name_of(source));
+        QString unique = name;
+        for (int n = 2; taken.contains(unique); ++n)
+            unique = numbered(name, n);
+        taken.insert(unique);
+        plan.outputs << folder + QLatin1Char('/') + unique;
+    }
+
+    QHash<QString, QString> resolved_sources; // resolved path -> source as given
+    for (const QString& source : sources) {
+        const QString resolved = QFileInfo(source).canonicalFilePath();
+        if (!resolved.isEmpty())
+            resolved_sources.insert(resolved, source);
+    }
+    for (const QString& output : plan.outputs) {
+        const QString resolved = resolved_output(output);
+        if (!resolved.isEmpty() && resolved_sources.contains(resolved)) {
+            plan.clash_source = resolved_sources.value(resolved);
+            plan.clash_output = output;
+            return plan;
+        }
+        // An existing output may still be a hard link to a source.
+        if (QFileInfo::exists(output)) {
+            for (const QString& source : sources) {
+                if (Function::same_file(output, source)) {
+                    plan.clash_source = source;
+                    plan.clash_output = output;
+                    return plan;
+                }
+            }
+        }
+    }
+    return plan;
+}

@@ -1,0 +1,279 @@
+#include "engine/batch/batch_runner.h"
+
+#include "engine/base/engine_error.h"
+#include "engine/codec/jpeg_codec.h"
+#include "engine/codec/jpeg_row_writer.h"
+#include "engine/metadata/exif_block.h"
+#include "engine/record/exif_record.h"
+#include "engine/render/image_borde.h"
+#include "engine/stream/photo_rows.h"
+#include "engine/stream/photo_source.h"
+#include "engine/stream/pixel_turn.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace Function {
+
+int core_count()
+{
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : int(n);
+}
+
+qint64 default_memory_budget()
+{
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (meminfo.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : meminfo.readAll().split('\n')) {
+            if (!line.startsWith("MemAvailable:"))
+                continue;
+            bool ok = false;
+            const qint64 kb = line.mid(13).trimmed().split(' ').value(0).toLongLong(&ok);
+            if (ok && kb > 0)
+                return kb * 1024 / 2;
+        }
+    }
+    const long pages = sysconf(_SC_AVPHYS_PAGES);
+    const long page = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && page > 0)
+        return qint64(pages) * page / 2;
+    return qint64(1) << 30;
+}
+
+qint64 estimate_render_bytes(const QString& source)
+{
+    const PhotoSource reader(source);
+    const PixelTurn turn = reader.upright_turn(ExifBlock(reader.exif(), source).orientation());
+    const QSize src = reader.size();
+    const QSize upright = turn.apply(src);
+    const qint64 canvas_w = qint64(upright.width()) * 103 / 100 + 1;
+    // Rows in flight and the strip's band, a generous share of the height.
+    const qint64 rows = 6 * 32 + qint64(upright.height()) / 4;
+    qint64 bytes = canvas_w * 4 * rows + QFileInfo(source).size();
+    if (!reader.streams(turn))
+        bytes += qint64(src.width()) * src.height() * 3 + (reader.is_heif() ? reader.decoder_bytes() : 0);
+    return bytes;
+}
+
+namespace {
+
+// Fonts, logo, codec state: what every render holds whatever its photo.
+constexpr qint64 kFixedBytes = qint64(24) << 20;
+
+struct Slot {
+    bool done = false;
+    BatchFile file;
+    std::unique_ptr<JpegRowWriter> writer;
+};
+
+class Batch {
+public:
+    Batch(const DataRoot& data, const QStringList& sources, const QStringList& outputs, const BatchSettings& settings,
+          const BatchOptions& options)
+        : data_(data), sources_(sources), outputs_(outputs), settings_(settings), options_(options),
+          slots_(size_t(sources.size()))
+    {
+        budget_ = options.memory_budget > 0 ? options.memory_budget : default_memory_budget();
+        for (const QString& font : {settings.font, data.fixed_font()})
+            font_bytes_ += QFileInfo(font).size();
+    }
+
+    BatchSummary run(const std::function<void(const BatchFile&)>& on_file, const std::function<void(int)>& on_wait)
+    {
+        const int n = int(sources_.size());
+        const int jobs = std::clamp(options_.jobs > 0 ? options_.jobs : core_count(), 1, std::max(n, 1));
+        // Workers may run this far ahead of the oldest file not yet
+        // committed, so finished outputs waiting for their turn stay few.
+        window_ = std::max(2 * jobs, 4);
+        std::vector<std::thread> workers;
+        for (int i = 0; i < jobs && i < n; ++i)
+            workers.emplace_back([this] { work(); });
+
+        BatchSummary summary;
+        int k = 0;
+        std::exception_ptr failure;
+        try {
+            for (; k < n; ++k) {
+                if (on_wait)
+                    on_wait(k);
+                Slot& slot = wait_for(k);
+                if (slot.file.ok) {
+                    try {
+                        slot.writer->commit();
+                    } catch (const EngineError& e) {
+                        slot.file.ok = false;
+                        slot.file.error = e.message();
+                    }
+                }
+                slot.writer.reset();
+                advance(k + 1);
+                slot.file.ok ? ++summary.written : ++summary.failed;
+                const bool stop = !slot.file.ok && options_.stop_on_error;
+                if (on_file)
+                    on_file(slot.file);
+                if (stop) {
+                    ++k;
+                    break;
+                }
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        summary.skipped = n - k;
+        stop();
+        for (std::thread& t : workers)
+            t.join();
+        // Outputs rendered past a stop go with their temporary files.
+        slots_.clear();
+        if (failure)
+            std::rethrow_exception(failure);
+        return summary;
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            int i = 0;
+            {
+                std::unique_lock<std::mutex> lock(m_);
+                changed_.wait(lock, [&] { return stopped_ || next_ >= int(slots_.size()) || next_ < committed_ + window_; });
+                if (stopped_ || next_ >= int(slots_.size()))
+                    return;
+                i = next_++;
+            }
+            render(i);
+        }
+    }
+
+    void render(int i)
+    {
+        BatchFile f;
+        f.index = i;
+        f.source = sources_[i];
+        f.output = outputs_[i];
+        std::unique_ptr<JpegRowWriter> writer;
+        qint64 held = 0;
+        try {
+            try {
+                f.record = get_exif(f.source);
+            } catch (const std::exception&) {
+                f.record = PhotoRecord::empty();
+            }
+            qint64 need = kFixedBytes + font_bytes_;
+            try {
+                need += estimate_render_bytes(f.source);
+            } catch (const EngineError&) {
+                // An unreadable photo fails in the render, with its message.
+            }
+            held = acquire(need);
+            RenderRun run;
+            run.one_thread = true;
+            run.uncommitted = &writer;
+            run.cancel = &cancel_;
+            run.strip_gps = settings_.strip_gps;
+            const BatchSettings& s = settings_;
+            render_framed(data_, f.source, f.record, s.quality, s.font, s.fontsize, s.fontcolor, s.logo_size, s.middle,
+                          f.output, s.bottom_blank, s.horizontal_blank, s.style, 0, s.dpi, run);
+            f.ok = true;
+        } catch (const std::exception& e) {
+            writer.reset();
+            f.ok = false;
+            const auto* engine = dynamic_cast<const EngineError*>(&e);
+            f.error = engine ? engine->message() : QString::fromLocal8Bit(e.what());
+        }
+        release(held);
+        std::lock_guard<std::mutex> lock(m_);
+        Slot& slot = slots_[size_t(i)];
+        slot.file = std::move(f);
+        slot.writer = std::move(writer);
+        slot.done = true;
+        changed_.notify_all();
+    }
+
+    qint64 acquire(qint64 bytes)
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        changed_.wait(lock, [&] { return stopped_ || running_ == 0 || in_use_ + bytes <= budget_; });
+        in_use_ += bytes;
+        ++running_;
+        return bytes;
+    }
+
+    void release(qint64 bytes)
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        if (bytes == 0)
+            return;
+        in_use_ -= bytes;
+        --running_;
+        changed_.notify_all();
+    }
+
+    Slot& wait_for(int k)
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        changed_.wait(lock, [&] { return slots_[size_t(k)].done; });
+        return slots_[size_t(k)];
+    }
+
+    void advance(int committed)
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        committed_ = committed;
+        changed_.notify_all();
+    }
+
+    void stop()
+    {
+        cancel_ = true;
+        std::lock_guard<std::mutex> lock(m_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+
+    const DataRoot& data_;
+    const QStringList& sources_;
+    const QStringList& outputs_;
+    const BatchSettings& settings_;
+    const BatchOptions& options_;
+    qint64 budget_ = 0;
+    qint64 font_bytes_ = 0;
+
+    std::mutex m_;
+    std::condition_variable changed_;
+    std::vector<Slot> slots_;
+    int next_ = 0;
+    int committed_ = 0;
+    int window_ = 4;
+    int running_ = 0;
+    qint64 in_use_ = 0;
+    bool stopped_ = false;
+    std::atomic<bool> cancel_{false};
+};
+
+} // namespace
+
+BatchSummary run_batch(const DataRoot& data, const QStringList& sources, const QStringList& outputs, const BatchSettings& settings,
+                       const BatchOptions& options, const std::function<void(const BatchFile&)>& on_file,
+                       const std::function<void(int)>& on_wait)
+{
+    if (outputs.size() != sources.size())
+        throw EngineError(QStringLiteral("a batch needs one output per source"));
+    Batch batch(data, sources, outputs, settings, options);
+    return batch.run(on_file, on_wait);
+}
+
+} // namespace Function

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/record/photo_record.h"
+#include "engine/settings/data_root.h"
+
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace Function {
+
+// The settings every photo of a batch is rendered with.
+struct BatchSettings {
+    int quality = 80;
+    QString font;
+    int fontsize = 99;
+    QString fontcolor = QStringLiteral("#000000");
+    int middle = 0;
+    int logo_size = 99;
+    int bottom_blank = 99;
+    int horizontal_blank = 99;
+    QString style = QStringLiteral("默认");
+    std::optional<QPointF> dpi;
+    bool strip_gps = false;
+};
+
+struct BatchOptions {
+    int jobs = 0;              // photos rendered at once; 0: one per core
+    bool stop_on_error = true; // a failure ends the run there
+    qint64 memory_budget = 0;  // bytes; 0: half the memory available now
+};
+
+// The outcome of one file, reported in list order.
+struct BatchFile {
+    int index = 0; // from 0
+    QString source, output;
+    PhotoRecord record; // as read; the empty record when unreadable
+    bool ok = false;
+    QString error;
+};
+
+struct BatchSummary {
+    int written = 0;
+    int failed = 0;
+    int skipped = 0; // not reached: the run stopped at a failure
+};
+
+// Renders each source (with the data files of `data`), with its own record and no rotation, into the output
+// of the same index, several at once on worker threads, and commits the
+// outputs in list order: the output of file k appears only after those of
+// 1..k-1. `on_file` runs on the caller's thread after each file, in list
+// order, once its output is in place or its failure known; `on_wait`, when
+// given, just before the caller starts waiting for file k. With
+// stop_on_error, nothing after a failing file is committed: the outputs
+// rendered ahead are discarded with their temporary files.
+//
+// Photos run at once: `jobs`, at most one per file, fewer while the photos
+// in work would not fit the memory budget (each is estimated from its
+// header: the whole decoded photo for a turned one, the rows in flight and
+// the strip otherwise). A photo larger than the budget runs alone.
+BatchSummary run_batch(const DataRoot& data, const QStringList& sources, const QStringList& outputs, const BatchSettings& settings,
+                       const BatchOptions& options, const std::function<void(const BatchFile&)>& on_file,
+                       const std::function<void(int)>& on_wait = {});
+
+// The number of cores.
+int core_count();
+
+// Half of the memory the system has available now (a fixed guess when it
+// cannot say).
+qint64 default_memory_budget();
+
+// The memory one render of `source` is expected to hold at its peak.
+qint64 estimate_render_bytes(const QString& source);
+
+} // namespace Function

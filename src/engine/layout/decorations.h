@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/layout/text_font.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace Function {
+
+// What is drawn over the canvas besides the photo: the logo and the text
+// lines, in canvas coordinates, drawn later onto whatever band of rows
+// holds them.
+class Decorations {
+public:
+    // `image` is drawn with its alpha channel as mask.
+    void add_image(const QImage& image, QPoint at);
+    void add_text(const TextFont& font, QPoint at, const QString& text, const QColor& colour);
+
+    // Every pixel the marks may change; empty when there are none.
+    QRect bounds() const;
+    // Rasterises the text once; draw() calls it, so a caller only calls it
+    // to have that done earlier.
+    void prepare() const;
+    // Draws onto `target` (Format_RGB32), whose top-left pixel is the
+    // canvas pixel `origin`: the whole strip or any band of its rows gets
+    // the same pixels. Not to be called from two threads at once (text is
+    // rasterised at the first call and kept).
+    void draw(QImage& target, QPoint origin) const;
+
+private:
+    struct Mark {
+        QImage image;
+        TextFont font;
+        QString text;
+        QColor colour;
+        QPoint at;
+        mutable std::optional<TextFont::Rasterised> glyphs;
+    };
+    std::vector<Mark> marks_;
+};
+
+} // namespace Function

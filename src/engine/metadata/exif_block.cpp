@@ -1,0 +1,186 @@
+#include "engine/metadata/exif_block.h"
+
+#include "engine/base/engine_error.h"
+#include "engine/codec/jpeg_codec.h"
+#include "engine/metadata/exiv2_support.h"
+#include "engine/metadata/tiff_patch.h"
+
+#include <QStringDecoder>
+
+#include <exiv2/exiv2.hpp>
+
+#include <optional>
+#include <vector>
+
+namespace Function {
+
+struct ExifBlock::Impl {
+    QString file;
+    QByteArray original;
+    Exiv2::ExifData data;
+    Exiv2::ByteOrder order = Exiv2::littleEndian;
+    bool loaded = false;
+    TiffEdits edits;
+    mutable bool patched = false;
+};
+
+namespace {
+
+const Exiv2::ExifKey& artist_key()
+{
+    static const Exiv2::ExifKey k("Exif.Image.Artist");
+    return k;
+}
+
+} // namespace
+
+const QString& ExifBlock::mark()
+{
+    static const QString m = QStringLiteral(" ; Quillmark");
+    return m;
+}
+
+ExifBlock::ExifBlock(const QByteArray& tiff, const QString& file) : d_(std::make_unique<Impl>())
+{
+    d_->file = file;
+    if (tiff.isEmpty())
+        return;
+    quiet_exiv2();
+    // A block Exiv2 cannot load is replaced by a new one rather than copied
+    // through: writing damaged metadata into a new file helps no one.
+    try {
+        d_->order = Exiv2::ExifParser::decode(d_->data, reinterpret_cast<const Exiv2::byte*>(tiff.constData()),
+                                              uint32_t(tiff.size()));
+        d_->original = tiff;
+        d_->loaded = true;
+    } catch (...) {
+        d_->data.clear();
+        d_->order = Exiv2::littleEndian;
+    }
+}
+
+ExifBlock::~ExifBlock() = default;
+
+int ExifBlock::orientation() const
+{
+    auto it = d_->data.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+    if (it == d_->data.end() || it->count() < 1)
+        return 1;
+    const long v = it->toLong(0);
+    return (v >= 1 && v <= 8) ? int(v) : 1;
+}
+
+bool ExifBlock::mark_artist()
+{
+    return with_exiv2_errors(d_->file, [&] {
+        QString old;
+        auto it = d_->data.findKey(artist_key());
+        if (it != d_->data.end()) {
+            std::vector<Exiv2::byte> bytes(it->size());
+            if (!bytes.empty())
+                it->copy(bytes.data(), d_->order);
+            while (!bytes.empty() && bytes.back() == 0)
+                bytes.pop_back();
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            old = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+            if (utf8.hasError())
+                return false;
+        }
+        const QString marked = old + mark();
+        d_->data[artist_key().key()] = marked.toStdString();
+        d_->edits.artist = marked.toUtf8();
+        return true;
+    });
+}
+
+void ExifBlock::set_upright(QSize pixels)
+{
+    with_exiv2_errors(d_->file, [&] {
+        d_->data["Exif.Image.Orientation"] = uint16_t(1);
+        d_->data["Exif.Photo.PixelXDimension"] = uint32_t(pixels.width());
+        d_->data["Exif.Photo.PixelYDimension"] = uint32_t(pixels.height());
+        d_->edits.upright = pixels;
+    });
+}
+
+void ExifBlock::strip_gps()
+{
+    with_exiv2_errors(d_->file, [&] {
+        for (auto it = d_->data.begin(); it != d_->data.end();) {
+            if (it->groupName() == "GPSInfo" || it->key() == "Exif.Image.GPSTag")
+                it = d_->data.erase(it);
+            else
+                ++it;
+        }
+        d_->edits.strip_gps = true;
+    });
+}
+
+bool ExifBlock::patched() const
+{
+    return d_->patched;
+}
+
+namespace {
+
+// Exiv2 squeezes a block that does not fit one APP1 segment by dropping
+// large entries on its own. Large entries of the directories a JPEG keeps
+// that are missing after encoding tell that it did.
+bool squeezed(const Exiv2::ExifData& in, const QByteArray& out)
+{
+    Exiv2::ExifData back;
+    Exiv2::ExifParser::decode(back, reinterpret_cast<const Exiv2::byte*>(out.constData()), uint32_t(out.size()));
+    for (const Exiv2::Exifdatum& e : in) {
+        const std::string g = e.groupName();
+        if (e.size() <= 4096 || (g != "Image" && g != "Photo" && g != "GPSInfo" && g != "Iop"))
+            continue;
+        if (back.findKey(Exiv2::ExifKey(e.key())) == back.end())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QByteArray ExifBlock::serialize() const
+{
+    d_->patched = false;
+    if (d_->loaded) {
+        // Too large once patched: padding after the thumbnail goes first,
+        // then the thumbnail.
+        for (const auto room : {TiffEdits::Room::Keep, TiffEdits::Room::TrimPadding, TiffEdits::Room::DropThumbnail}) {
+            TiffEdits edits = d_->edits;
+            edits.room = room;
+            if (std::optional<QByteArray> out = patch_tiff(d_->original, edits); out && out->size() <= kMaxExifTiffBytes) {
+                d_->patched = true;
+                return *out;
+            }
+        }
+    }
+    // A block that cannot be patched in place, or grows too large when
+    // patched, is encoded anew from what Exiv2 loaded.
+    return with_exiv2_errors(d_->file, [&]() -> QByteArray {
+        auto encode = [&](const Exiv2::ExifData& data) {
+            Exiv2::Blob blob;
+            std::vector<Exiv2::byte> copy(d_->original.begin(), d_->original.end());
+            const Exiv2::WriteMethod how = Exiv2::ExifParser::encode(
+                blob, copy.empty() ? nullptr : copy.data(), uint32_t(copy.size()), d_->order, data);
+            if (how == Exiv2::wmNonIntrusive)
+                return QByteArray(reinterpret_cast<const char*>(copy.data()), qsizetype(copy.size()));
+            return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+        };
+        QByteArray out = encode(d_->data);
+        if (out.size() <= kMaxExifTiffBytes && !squeezed(d_->data, out))
+            return out;
+        // Too large for one segment: the embedded thumbnail goes first, and
+        // nothing else is given up.
+        Exiv2::ExifData slim = d_->data;
+        Exiv2::ExifThumb(slim).erase();
+        out = encode(slim);
+        if (out.size() > kMaxExifTiffBytes || squeezed(slim, out))
+            throw EngineError(QStringLiteral("%1: the EXIF block is too large for a JPEG file").arg(d_->file));
+        return out;
+    });
+}
+
+} // namespace Function

@@ -1,0 +1,37 @@
+#include "engine/record/make_dict.h"
+
+#include "engine/base/engine_error.h"
+#include "engine/base/input_limits.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace Function {
+
+QHash<QString, QString> read_make_dict(const QString& settings_path)
+{
+    QFile f(settings_path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EngineError(QStringLiteral("%1: cannot read: %2").arg(settings_path, f.errorString()));
+    // The settings file is small; refuse anything absurd before reading it.
+    if (f.size() > kMaxSettingsBytes)
+        throw EngineError(QStringLiteral("%1: %2 bytes, more than a settings file may hold (%3)")
+                              .arg(settings_path)
+                              .arg(f.size())
+                              .arg(kMaxSettingsBytes));
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+    if (err.error != QJsonParseError::NoError)
+        throw EngineError(QStringLiteral("%1: not valid JSON: %2").arg(settings_path, err.errorString()));
+    const QJsonValue table = doc.object().value(QStringLiteral("make_dict"));
+    if (!table.isObject())
+        throw EngineError(QStringLiteral("%1: no \"make_dict\" object").arg(settings_path));
+    QHash<QString, QString> out;
+    const QJsonObject obj = table.toObject();
+    for (auto it = obj.begin(); it != obj.end(); ++it)
+        out.insert(it.key(), it.value().toVariant().toString());
+    return out;
+}
+
+} // namespace Function

@@ -1,0 +1,385 @@
+#include "engine/render/image_borde.h"
+
+#include "engine/base/engine_error.h"
+#include "engine/base/input_limits.h"
+#include "engine/base/memory_budget.h"
+#include "engine/base/output_path.h"
+#include "engine/codec/jpeg_codec.h"
+#include "engine/codec/jpeg_row_writer.h"
+#include "engine/codec/logo_png.h"
+#include "engine/codec/stored_png.h"
+#include "engine/layout/border_layout.h"
+#include "engine/layout/floor_division.h"
+#include "engine/layout/text_font.h"
+#include "engine/layout/text_rows.h"
+#include "engine/metadata/exif_block.h"
+#include "engine/metadata/xmp_gps.h"
+#include "engine/record/make_dict.h"
+#include "engine/record/shot_date.h"
+#include "engine/settings/gps_setting.h"
+#include "engine/stream/canvas_stream.h"
+#include "engine/stream/photo_rows.h"
+#include "engine/stream/photo_source.h"
+#include "engine/stream/pixel_turn.h"
+#include "engine/stream/row_thumbnail.h"
+#include "engine/stream/thumbnail.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace Function {
+
+namespace {
+
+// Larger canvases are refused before any allocation: 4 GB of pixels.
+constexpr int64_t kMaxCanvasPixels = int64_t(1) << 30;
+constexpr int kMaxJpegSide = 65500;
+
+const QString kFallbackLogo = QStringLiteral("Koadk");
+const QString kFallbackLine1 = QStringLiteral("Wish to be companion to form important moments in your life.");
+const QString kFallbackLine2 = QStringLiteral(" Always With you.");
+
+// A null image when the file cannot be opened as an image, also when its
+// header claims more pixels than a logo can need: that is refused before
+// anything is inflated. PNG goes through libpng's quiet interface.
+QImage open_logo(const QString& path, QString* error = nullptr)
+{
+    QString ignored;
+    return read_logo_image(path, error ? error : &ignored);
+}
+
+struct Lines {
+    QString first, second;       // default style
+    QString info, time, model, lens; // split layout
+};
+
+struct Chosen {
+    QImage logo;
+    Lines lines;
+};
+
+Chosen choose_logo_and_lines(const DataRoot& data, const QHash<QString, QString>& table, const PhotoRecord& r, BorderStyle style,
+                             const ShotDate& date)
+{
+    Chosen c;
+    const auto found = table.constFind(r.value(key::make));
+    if (found != table.constEnd())
+        c.logo = open_logo(data.logo(*found));
+    const bool fallback = c.logo.isNull();
+    if (fallback) {
+        QString why;
+        c.logo = open_logo(data.logo(kFallbackLogo), &why);
+        if (c.logo.isNull())
+            throw EngineError(
+                QStringLiteral("%1: cannot open the fallback logo: %2").arg(data.logo(kFallbackLogo), why));
+    }
+
+    Lines& l = c.lines;
+    if (style == BorderStyle::Default) {
+        if (fallback) {
+            l.first = kFallbackLine1;
+            l.second = kFallbackLine2;
+        } else {
+            l.first = r.value(key::model) + QStringLiteral("   ") + r.value(key::lens);
+            l.second = QStringLiteral("光圈:f%1  快门:%2S  ISO:%3  焦距:%4  时间:%5")
+                           .arg(r.value(key::aperture), r.value(key::exposure), r.value(key::iso),
+                                r.value(key::focal), date.date_text());
+        }
+    } else if (fallback && r.value(key::model).isEmpty()) {
+        l.lens = kFallbackLine2;
+    } else {
+        l.info = QStringLiteral("f/%1  %2  ISO%3  %4mm")
+                     .arg(r.value(key::aperture), r.value(key::exposure), r.value(key::iso), r.value(key::focal));
+        l.time = date.date_time_text() + QStringLiteral("  ") + r.value(key::artist);
+        l.model = r.value(key::model);
+        l.lens = r.value(key::lens);
+    }
+    return c;
+}
+
+QColor parse_colour(const QString& text)
+{
+    const QColor c = QColor::fromString(text);
+    if (!c.isValid())
+        throw EngineError(QStringLiteral("font colour \"%1\" is not a colour").arg(text));
+    return c;
+}
+
+// The layout, refused when the framed photo could not be held or written.
+BorderLayout checked_layout(const LayoutParams& p, QSize logo, const QString& file_path)
+{
+    const BorderLayout lay = compute_layout(p, logo);
+    // Values far outside the page's controls: a canvas without area, or text
+    // and logo larger than the whole canvas, would only cost time and memory.
+    if (lay.canvas.width() <= 0 || lay.canvas.height() <= 0)
+        throw EngineError(QStringLiteral("%1: bottom blank %2 gives a canvas of %3 x %4 pixels")
+                              .arg(file_path).arg(p.bottom_blank).arg(lay.canvas.width()).arg(lay.canvas.height()));
+    if (lay.canvas.width() > kMaxJpegSide || lay.canvas.height() > kMaxJpegSide
+        || int64_t(lay.canvas.width()) * lay.canvas.height() > kMaxCanvasPixels)
+        throw EngineError(QStringLiteral("%1: the framed photo (%2 x %3 pixels) is too large")
+                              .arg(file_path).arg(lay.canvas.width()).arg(lay.canvas.height()));
+    const int canvas_side = std::max(lay.canvas.width(), lay.canvas.height());
+    if (std::max({lay.f, lay.f2, lay.f3}) > canvas_side || lay.f < 0)
+        throw EngineError(QStringLiteral("%1: font size %2 gives text of %3 pixels on a %4 x %5 canvas")
+                              .arg(file_path).arg(p.fontsize).arg(lay.f).arg(lay.canvas.width()).arg(lay.canvas.height()));
+    if (double(lay.lw) * lay.s > lay.canvas.width() || double(lay.lh) * lay.s > lay.canvas.height() || lay.lw < 0
+        || lay.lh < 0)
+        throw EngineError(QStringLiteral("%1: logo size %2 gives a logo larger than the %3 x %4 canvas")
+                              .arg(file_path).arg(p.logo_size).arg(lay.canvas.width()).arg(lay.canvas.height()));
+    return lay;
+}
+
+struct Fonts {
+    QColor colour;
+    TextFont user;
+    std::optional<TextFont> fixed_f2, fixed_f3; // split layout
+};
+
+Fonts load_fonts(const DataRoot& data, const QString& font_file, const QString& fontcolor,
+                 const BorderLayout& lay, BorderStyle style)
+{
+    const QColor colour = parse_colour(fontcolor);
+    Fonts f{colour, TextFont::load(font_file, lay.f), std::nullopt, std::nullopt};
+    if (style == BorderStyle::Split) {
+        f.fixed_f2 = TextFont::load(data.fixed_font(), lay.f2);
+        f.fixed_f3 = f.fixed_f2->at_size(lay.f3);
+    }
+    return f;
+}
+
+// Refuses a render over the memory budget before the decode starts: nothing
+// full-size exists before the data has given its first rows. A streamed
+// render holds rows in flight and the strip's band; a turned one the whole
+// photo at three bytes a pixel, decoded when its rows are first asked for.
+void check_budget(const DataRoot& data, PhotoSource& source, PixelTurn turn, const BorderLayout& lay,
+                  QSize photo_size, const QString& file_path)
+{
+    const int64_t budget = read_memory_budget(data.settings());
+    const bool streamed = source.streams(turn);
+    source.set_memory_budget(budget);
+    check_memory_budget(file_path, int64_t(lay.canvas.width()) * (lay.canvas.height() - photo_size.height() + 256) * 4
+                            + source.decoder_bytes()
+                            + (streamed ? 0 : int64_t(photo_size.width()) * photo_size.height() * 3)
+                            + int64_t(lay.logo_scaled.width()) * lay.logo_scaled.height() * 8, budget);
+}
+
+void add_logo(Decorations& marks, const QImage& logo, const BorderLayout& lay)
+{
+    if (lay.logo_scaled.isEmpty())
+        return;
+    marks.add_image(logo.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                        .scaled(lay.logo_scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                    lay.logo_at);
+}
+
+void add_default_lines(Decorations& marks, const Lines& l, const Fonts& f, const BorderLayout& lay, int middle)
+{
+    const TextFont::Extent e1 = f.user.measure(l.first);
+    const TextFont::Extent e2 = f.user.measure(l.second);
+    const TextRows rows = default_rows(lay, middle, e1, e2);
+    marks.add_text(f.user, QPoint(int(trunc_int(lay.xc - e1.width / 2)), rows.upper), l.first, f.colour);
+    marks.add_text(f.user, QPoint(int(trunc_int(lay.xc - e2.width / 2)), rows.lower), l.second, f.colour);
+}
+
+void add_split_lines(Decorations& marks, const Lines& l, const Fonts& f, const BorderLayout& lay, int middle)
+{
+    const QColor grey(180, 180, 180);
+    const TextFont::Extent ei = f.user.measure(l.info);
+    const TextFont::Extent et = f.fixed_f2->measure(l.time);
+    const TextRows rows
+        = split_rows(lay, middle, ei, et, f.user.measure(l.model), f.fixed_f3->measure(l.lens));
+    const int x = int(trunc_int(lay.xc - ei.width / 2));
+    marks.add_text(f.user, QPoint(x, rows.upper), l.info, f.colour);
+    marks.add_text(*f.fixed_f2, QPoint(x, rows.lower), l.time, grey);
+    marks.add_text(f.user, QPoint(lay.left_x, rows.upper), l.model, f.colour);
+    marks.add_text(*f.fixed_f3, QPoint(lay.left_x, rows.lower), l.lens, grey);
+}
+
+// The source's EXIF block (marked, and upright when the pixels were
+// turned) and colour profile go with the framed photo.
+JpegWriteOptions output_options(ExifBlock& exif, bool turned_upright, bool strip_gps, QSize canvas,
+                                const PhotoSource& source, int quality, std::optional<QPointF> dpi)
+{
+    exif.mark_artist();
+    if (turned_upright)
+        exif.set_upright(canvas);
+    if (strip_gps)
+        exif.strip_gps();
+    JpegWriteOptions out;
+    out.quality = quality;
+    if (dpi) {
+        out.dpi_x = dpi->x();
+        out.dpi_y = dpi->y();
+    }
+    out.exif = exif.serialize();
+    out.icc = source.icc();
+    out.segments = strip_gps ? without_xmp_gps(source.carried()) : source.carried();
+    return out;
+}
+
+class WriterSink : public RowSink {
+public:
+    WriterSink(JpegRowWriter& writer, const std::atomic<bool>* cancel) : writer_(writer), cancel_(cancel) {}
+    void put(const uchar* const* rows, int count) override
+    {
+        check_cancel();
+        writer_.write_rows(rows, count);
+    }
+    int band_rows() const override { return writer_.band_rows(); }
+    void put_band(BandBuffer& storage, const uchar* const*, int count, bool white) override
+    {
+        check_cancel();
+        writer_.write_band(storage, count, white);
+    }
+
+private:
+    void check_cancel() const
+    {
+        if (cancel_ && *cancel_)
+            throw EngineError(QStringLiteral("%1: abandoned").arg(writer_.path()));
+    }
+
+    JpegRowWriter& writer_;
+    const std::atomic<bool>* cancel_;
+};
+
+// Hands rows on to several sinks.
+class TeeSink : public RowSink {
+public:
+    void add(RowSink* sink)
+    {
+        if (sink)
+            sinks_.push_back(sink);
+    }
+    RowSink* get()
+    {
+        if (sinks_.empty())
+            return nullptr;
+        return sinks_.size() == 1 ? sinks_.front() : this;
+    }
+    void put(const uchar* const* rows, int count) override
+    {
+        for (RowSink* s : sinks_)
+            s->put(rows, count);
+    }
+
+private:
+    std::vector<RowSink*> sinks_;
+};
+
+double lap(QElapsedTimer& t)
+{
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    t.restart();
+    return ms;
+}
+
+} // namespace
+
+void image_borde(const DataRoot& data, const QString& file_path, const PhotoRecord& exif_dict, int quality,
+                 const QString& font_file, int fontsize, const QString& fontcolor, int logo_size, int middle,
+                 const QString& outputname, int bottom_blank, int horizontal_blank, const QString& style,
+                 int rotatecount, std::optional<QPointF> dpi, RenderTimings* timings, bool strip_gps)
+{
+    RenderRun run;
+    run.timings = timings;
+    run.strip_gps = strip_gps;
+    render_framed(data, file_path, exif_dict, quality, font_file, fontsize, fontcolor, logo_size, middle, outputname,
+                  bottom_blank, horizontal_blank, style, rotatecount, dpi, run);
+}
+
+void render_framed(const DataRoot& data, const QString& file_path, const PhotoRecord& exif_dict, int quality,
+                   const QString& font_file, int fontsize, const QString& fontcolor, int logo_size, int middle,
+                   const QString& outputname, int bottom_blank, int horizontal_blank, const QString& style,
+                   int rotatecount, std::optional<QPointF> dpi, const RenderRun& run)
+{
+    QElapsedTimer all, stage;
+    all.start();
+    stage.start();
+    RenderTimings t;
+
+    // Everything that can be refused is checked before a row is written.
+    const QHash<QString, QString> table = read_make_dict(data.settings());
+    const bool strip_gps = run.strip_gps || read_strip_gps(data.settings());
+    const BorderStyle st = parse_style(style);
+    check_output_path(file_path, outputname);
+
+    PhotoSource source(file_path);
+    ExifBlock exif(source.exif(), file_path);
+    const int orientation = exif.orientation();
+    const PixelTurn turn = source.upright_turn(orientation).then_rotate(rotatecount);
+    const QSize photo_size = turn.apply(source.size());
+
+    const ShotDate date = ShotDate::parse(exif_dict.value(key::datetime));
+    const Chosen chosen = choose_logo_and_lines(data, table, exif_dict, st, date);
+    const BorderLayout lay = checked_layout(LayoutParams{.width = photo_size.width(),
+                                                         .height = photo_size.height(),
+                                                         .bottom_blank = bottom_blank,
+                                                         .horizontal_blank = horizontal_blank,
+                                                         .logo_size = logo_size,
+                                                         .fontsize = fontsize,
+                                                         .style = st},
+                                            chosen.logo.size(), file_path);
+    check_budget(data, source, turn, lay, photo_size, file_path);
+
+    const JpegWriteOptions out = output_options(exif, orientation != 1, strip_gps, lay.canvas, source, quality, dpi);
+    // A JPEG that needs no quarter turn streams as it decodes; a turned one,
+    // or a HEIF, is decoded whole once and handed out turned, row by row.
+    const std::unique_ptr<PhotoRows> rows = source.rows(turn);
+    // Coding is the larger half of the work: it gets every core, beside the
+    // thread that decodes.
+    const int coders = run.one_thread ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    auto writer = std::make_unique<JpegRowWriter>(outputname, lay.canvas, out, coders);
+    WriterSink sink(*writer, run.cancel);
+    // A photo decoded whole is laid out from memory, fast enough without a
+    // thread of its own; the thread's queue of bands is then spared. A
+    // decoding thread starts at once: the fonts and the marks are made while
+    // it gives the first rows. No row reaches the writer before they are.
+    const bool decoding_thread = !run.one_thread && source.streams(turn);
+    CanvasStream stream(CanvasPlan{lay.canvas, lay.photo_at}, *rows, sink.band_rows(), decoding_thread);
+
+    const Fonts fonts = load_fonts(data, font_file, fontcolor, lay, st);
+    // Everything drawn besides the photo, in canvas coordinates; it is drawn
+    // into the band of rows it covers when the stream gets there.
+    Decorations marks;
+    add_logo(marks, chosen.logo, lay);
+    if (st == BorderStyle::Default)
+        add_default_lines(marks, chosen.lines, fonts, lay, middle);
+    else
+        add_split_lines(marks, chosen.lines, fonts, lay, middle);
+    t.compose = lap(stage);
+
+    std::optional<RowThumbnail> thumb;
+    if (!run.thumbnail_png.isEmpty())
+        thumb.emplace(lay.canvas, thumbnail_pixels(lay.canvas, run.thumbnail_ratio));
+    TeeSink observers;
+    observers.add(thumb ? &*thumb : nullptr);
+    observers.add(run.canvas_rows);
+    StreamTimings streamed;
+    stream.deliver(marks, sink, observers.get(), &streamed);
+    // The thumbnail is whole once the last row has passed: made into a PNG
+    // while the coders finish the last stripes, written once the photo is.
+    const QByteArray png = thumb ? stored_png(thumb->image()) : QByteArray();
+    writer->finish();
+    t.decode = streamed.produce;
+    t.text = streamed.strip;
+    t.encode = streamed.consume - streamed.strip;
+    stage.restart();
+    if (run.uncommitted)
+        *run.uncommitted = std::move(writer);
+    else
+        writer->commit();
+    if (thumb)
+        write_png(png, run.thumbnail_png);
+    t.encode += lap(stage);
+    t.total = double(all.nsecsElapsed()) / 1e6;
+    if (run.timings)
+        *run.timings = t;
+    if (run.canvas_size)
+        *run.canvas_size = lay.canvas;
+}
+
+} // namespace Function

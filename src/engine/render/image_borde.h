@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/record/photo_record.h"
+#include "engine/settings/data_root.h"
+
+#include <QPointF>
+#include <QSize>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace Function {
+
+// Milliseconds spent in each stage of one render (for benchmarks).
+struct RenderTimings {
+    double decode = 0;  // header, metadata and pixels of the source
+    double compose = 0; // canvas, photo placement, logo
+    double text = 0;    // fonts, measuring and drawing the lines
+    double encode = 0;  // EXIF block and JPEG file
+    double total = 0;
+};
+
+// Renders the framed photo of `file_path` into `outputname` (a JPEG path),
+// drawing the facts of `exif_dict` in the bottom strip, in the style "默认"
+// or "Mi徕卡". Reads settings.json, the logo and the fixed font from `data`
+// at each call. Throws EngineError on failure; no output file is
+// written then, and an existing one is left as it was. `strip_gps` (or the
+// settings file's "strip_gps") leaves the GPS entries out of the output.
+void image_borde(const DataRoot& data, const QString& file_path, const PhotoRecord& exif_dict, int quality, const QString& font_file,
+                 int fontsize, const QString& fontcolor, int logo_size, int middle, const QString& outputname,
+                 int bottom_blank, int horizontal_blank, const QString& style, int rotatecount,
+                 std::optional<QPointF> dpi = std::nullopt, RenderTimings* timings = nullptr,
+                 bool strip_gps = false);
+
+class JpegRowWriter;
+class RowSink;
+
+// How one render runs and what it leaves beside its file.
+struct RenderRun {
+    // Decode and encode alternate on the caller's thread instead of
+    // overlapping on two: a batch keeps every core busy with photos instead.
+    bool one_thread = false;
+    // When set, the page's thumbnail of the output is written here as PNG,
+    // reduced from the rows as they stream to the encoder.
+    QString thumbnail_png;
+    // That thumbnail holds its shown size (thumbnail_shown_size) times this.
+    qreal thumbnail_ratio = 1.0;
+    // When set, receives the size of the framed photo.
+    QSize* canvas_size = nullptr;
+    // When set, the output is left complete under its temporary name and
+    // handed over here; it appears only at the writer's commit().
+    std::unique_ptr<JpegRowWriter>* uncommitted = nullptr;
+    // When set, also sees every row of the canvas, in order.
+    RowSink* canvas_rows = nullptr;
+    // Set from another thread to abandon the render (it then throws).
+    const std::atomic<bool>* cancel = nullptr;
+    RenderTimings* timings = nullptr;
+    // GPS entries left out (also when settings.json says "strip_gps").
+    bool strip_gps = false;
+};
+
+// image_borde with the choices of RenderRun.
+void render_framed(const DataRoot& data, const QString& file_path, const PhotoRecord& exif_dict, int quality,
+                   const QString& font_file, int fontsize, const QString& fontcolor, int logo_size, int middle,
+                   const QString& outputname, int bottom_blank, int horizontal_blank, const QString& style,
+                   int rotatecount, std::optional<QPointF> dpi, const RenderRun& run);
+
+} // namespace Function
