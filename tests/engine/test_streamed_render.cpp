@@ -422,15 +422,20 @@ const StripeCase kStripeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Sizes, StripedWriter, ::testing::ValuesIn(kStripeCases),
                          [](const ::testing::TestParamInfo<StripeCase>& i) { return std::string(i.param.name); });
 
-// A coded picture the writer is destroyed under, before finish(): no file,
-// no temporary file, and the coding threads end.
+// A coded picture the writer is destroyed under, before finish(), with
+// stripes coded, coding and waiting: no file, no temporary file, and the
+// coding threads end.
 TEST(StripedWriter, AbandonedMidwayLeavesNothing)
 {
     QTemporaryDir dir;
-    const QImage image = noise(120, 900);
+    const QImage image = noise(1000, 3000);
+    const int stripe = StripeEncoder::stripe_rows(image.width());
+    const int written = 2 * stripe + stripe / 2;
     {
         JpegRowWriter w(dir.filePath(QStringLiteral("o.jpg")), image.size(), JpegWriteOptions{}, 2);
-        for (int y = 0; y < 500; ++y) {
+        ASSERT_EQ(w.band_rows(), stripe) << "the case no longer codes in stripes";
+        ASSERT_LT(written, image.height()) << "the case no longer stops midway";
+        for (int y = 0; y < written; ++y) {
             const uchar* row = image.constScanLine(y);
             w.write_rows(&row, 1);
         }

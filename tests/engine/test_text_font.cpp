@@ -73,7 +73,7 @@ TEST(TextFont, HeightReachesTheLowestInkedPixel)
 TEST(TextFont, CoverageBlendsEachChannelTowardTheColour)
 {
     const TextFont font = TextFont::load(QDir::current().absoluteFilePath(kFixedFontPath), 48);
-    const TextFont::Rasterised line = font.rasterise(QPoint(3, 2), QStringLiteral("Ag光"));
+    const TextFont::Rasterised line = font.rasterise(QPoint(3, 2), QStringLiteral("Ag光"), Qt::black);
     ASSERT_FALSE(line.glyphs.empty());
     struct Case {
         const char* name;

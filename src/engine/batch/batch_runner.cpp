@@ -1,6 +1,7 @@
 #include "engine/batch/batch_runner.h"
 
 #include "engine/base/engine_error.h"
+#include "engine/base/thread_start.h"
 #include "engine/codec/jpeg_codec.h"
 #include "engine/codec/jpeg_row_writer.h"
 #include "engine/metadata/exif_block.h"
@@ -98,8 +99,18 @@ public:
         // committed, so finished outputs waiting for their turn stay few.
         window_ = std::max(2 * jobs, 4);
         std::vector<std::thread> workers;
-        for (int i = 0; i < jobs && i < n; ++i)
-            workers.emplace_back([this] { work(); });
+        workers.reserve(size_t(jobs));
+        try {
+            for (int i = 0; i < jobs && i < n; ++i)
+                workers.push_back(start_thread("qm-batch", [this] { work(); }));
+        } catch (const EngineError&) {
+            // The batch ends before anything is committed.
+            stop();
+            for (std::thread& t : workers)
+                t.join();
+            slots_.clear();
+            throw;
+        }
 
         BatchSummary summary;
         int k = 0;
@@ -158,7 +169,8 @@ private:
         }
     }
 
-    void render(int i)
+    // Never throws: the caller waits for every slot it reaches.
+    void render(int i) noexcept
     {
         BatchFile f;
         f.index = i;
@@ -167,6 +179,8 @@ private:
         std::unique_ptr<JpegRowWriter> writer;
         qint64 held = 0;
         try {
+            // A stopped batch starts no more work, not even a header read.
+            abandon_if_stopped(f.output);
             try {
                 f.record = get_exif(f.source);
             } catch (const std::exception&) {
@@ -179,6 +193,7 @@ private:
                 // An unreadable photo fails in the render, with its message.
             }
             held = acquire(need);
+            abandon_if_stopped(f.output);
             RenderRun run;
             run.one_thread = true;
             run.uncommitted = &writer;
@@ -193,6 +208,10 @@ private:
             f.ok = false;
             const auto* engine = dynamic_cast<const EngineError*>(&e);
             f.error = engine ? engine->message() : QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            writer.reset();
+            f.ok = false;
+            f.error = QStringLiteral("%1: cannot render").arg(f.output);
         }
         release(held);
         std::lock_guard<std::mutex> lock(m_);
@@ -203,10 +222,19 @@ private:
         changed_.notify_all();
     }
 
+    void abandon_if_stopped(const QString& output) const
+    {
+        if (cancel_)
+            throw EngineError(QStringLiteral("%1: abandoned").arg(output));
+    }
+
+    // Nothing is held (0) when the batch stopped meanwhile.
     qint64 acquire(qint64 bytes)
     {
         std::unique_lock<std::mutex> lock(m_);
         changed_.wait(lock, [&] { return stopped_ || running_ == 0 || in_use_ + bytes <= budget_; });
+        if (stopped_)
+            return 0;
         in_use_ += bytes;
         ++running_;
         return bytes;

@@ -58,6 +58,17 @@ void dest_term(j_compress_ptr c)
     }
 }
 
+// No C++ object with a destructor lives in these frames: longjmp skips them.
+bool guarded_create(j_compress_ptr c, ErrorManager* e)
+{
+    c->err = &e->pub;
+    install(&e->pub);
+    if (setjmp(e->jump))
+        return false;
+    jpeg_create_compress(c);
+    return true;
+}
+
 bool guarded_start(j_compress_ptr c, ErrorManager* e, QSize size, const JpegWriteOptions* o,
                    const QByteArray* app1)
 {
@@ -132,10 +143,11 @@ JpegRowWriter::JpegRowWriter(const QString& path, QSize size, const JpegWriteOpt
         });
         return;
     }
-    d.cinfo.err = &d.err.pub;
-    install(&d.err.pub);
-    jpeg_create_compress(&d.cinfo);
+    // Made even when creation fails half-way: jpeg_destroy_compress frees
+    // what it holds.
     d.created = true;
+    if (!guarded_create(&d.cinfo, &d.err))
+        fail(d);
     d.dest.file = &d.file;
     d.dest.buffer.resize(kOutChunk);
     d.dest.pub.init_destination = dest_init;

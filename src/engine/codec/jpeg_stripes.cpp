@@ -1,10 +1,12 @@
 #include "engine/codec/jpeg_stripes.h"
 
 #include "engine/base/engine_error.h"
+#include "engine/base/thread_start.h"
 #include "engine/codec/jpeg_encoder_setup.h"
 #include "engine/codec/jpeg_errors.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -14,7 +16,6 @@
 #include <vector>
 
 #ifdef __linux__
-#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -25,6 +26,8 @@ namespace Function {
 using namespace jpeg_detail;
 
 namespace {
+
+std::atomic<int> starved_stripe{-1};
 
 // The decoding thread sets the pace of a streamed render: the coding
 // threads step back a little, so on a machine with few cores they take the
@@ -68,13 +71,31 @@ struct VectorDest {
     jpeg_destination_mgr pub;
     std::vector<JOCTET>* out;
     size_t* used;
+    int stripe;
+    bool out_of_memory;
 };
+
+// An exception must not cross libjpeg's C frames: a failed growth leaves
+// through libjpeg's own error exit instead.
+bool grow(VectorDest* d, size_t size) noexcept
+{
+    try {
+        if (d->stripe == starved_stripe.load())
+            throw std::bad_alloc();
+        d->out->resize(size);
+        return true;
+    } catch (...) {
+        d->out_of_memory = true;
+        return false;
+    }
+}
 
 void vec_init(j_compress_ptr c)
 {
     auto* d = reinterpret_cast<VectorDest*>(c->dest);
     // The buffer keeps the size the last stripe grew it to: no bytes zeroed.
-    d->out->resize(std::max<size_t>(d->out->size(), 64 * 1024));
+    if (!grow(d, std::max<size_t>(d->out->size(), 64 * 1024)))
+        ERREXIT(c, JERR_OUT_OF_MEMORY);
     d->pub.next_output_byte = d->out->data();
     d->pub.free_in_buffer = d->out->size();
 }
@@ -83,7 +104,8 @@ boolean vec_empty(j_compress_ptr c)
 {
     auto* d = reinterpret_cast<VectorDest*>(c->dest);
     const size_t used = d->out->size();
-    d->out->resize(used * 2);
+    if (!grow(d, used * 2))
+        ERREXIT(c, JERR_OUT_OF_MEMORY);
     d->pub.next_output_byte = d->out->data() + used;
     d->pub.free_in_buffer = d->out->size() - used;
     return TRUE;
@@ -107,7 +129,17 @@ struct Compressor {
     }
 };
 
-// No C++ object with a destructor lives in this frame: longjmp skips them.
+// No C++ object with a destructor lives in these frames: longjmp skips them.
+bool guarded_create(Compressor* k)
+{
+    k->cinfo.err = &k->err.pub;
+    install(&k->err.pub);
+    if (setjmp(k->err.jump))
+        return false;
+    jpeg_create_compress(&k->cinfo);
+    return true;
+}
+
 bool guarded_stripe(Compressor* k, Stripe* s, const Setup* setup)
 {
     if (setjmp(k->err.jump))
@@ -133,15 +165,25 @@ bool guarded_stripe(Compressor* k, Stripe* s, const Setup* setup)
     return true;
 }
 
-// Each coding thread keeps one encoder for all its stripes.
-void encode_stripe(Compressor& k, Stripe& s, const Setup& setup)
+void fail_stripe(Stripe& s, const char* message)
 {
+    s.failed = true;
+    std::snprintf(s.message, sizeof s.message, "%s", message);
+}
+
+// Each coding thread keeps one encoder for all its stripes. Every failure
+// is left in the stripe, none thrown.
+void encode_stripe(Compressor& k, Stripe& s, const Setup& setup) noexcept
+{
+    s.used = 0;
     if (s.white)
         std::memset(s.pixels.data(), 0xFF, s.pixels.size());
     if (!k.created) {
-        k.cinfo.err = &k.err.pub;
-        install(&k.err.pub);
-        jpeg_create_compress(&k.cinfo);
+        if (!guarded_create(&k)) {
+            jpeg_destroy_compress(&k.cinfo);
+            fail_stripe(s, k.err.message);
+            return;
+        }
         k.created = true;
         k.dest.pub.init_destination = vec_init;
         k.dest.pub.empty_output_buffer = vec_empty;
@@ -150,16 +192,10 @@ void encode_stripe(Compressor& k, Stripe& s, const Setup& setup)
     }
     k.dest.out = &s.bytes;
     k.dest.used = &s.used;
-    s.used = 0;
-    try {
-        if (!guarded_stripe(&k, &s, &setup)) {
-            s.failed = true;
-            std::memcpy(s.message, k.err.message, sizeof s.message);
-            jpeg_abort_compress(&k.cinfo);
-        }
-    } catch (const std::bad_alloc&) {
-        s.failed = true;
-        std::snprintf(s.message, sizeof s.message, "out of memory");
+    k.dest.stripe = s.index;
+    k.dest.out_of_memory = false;
+    if (!guarded_stripe(&k, &s, &setup)) {
+        fail_stripe(s, k.dest.out_of_memory ? "out of memory" : k.err.message);
         jpeg_abort_compress(&k.cinfo);
     }
 }
@@ -208,31 +244,66 @@ struct StripeEncoder::Impl {
     std::vector<JOCTET> white_scan; // coded data of a white stripe
     int white_scan_height = 0;
     bool stop = false;
+    // The first stripe that failed, whichever its place: the caller hears
+    // of it at its next call, and the coders take no more stripes.
+    bool failed = false;
+    char failure[JMSG_LENGTH_MAX] = {}; // no allocation on the way to it
 
-    void work()
+    void work() noexcept
     {
-#ifdef __linux__
-        // Named for profilers and top.
-        pthread_setname_np(pthread_self(), "qm-code");
-#endif
         yield_to_decoder();
         Compressor coder;
-        std::unique_lock<std::mutex> lock(m);
-        for (;;) {
-            changed.wait(lock, [&] { return stop || !jobs.empty(); });
-            if (stop)
-                return;
-            Stripe* s = jobs.front();
-            jobs.pop_front();
-            if (!take_white_from_cache(*s)) {
-                lock.unlock();
-                encode_stripe(coder, *s, setup);
-                lock.lock();
-                keep_white(*s);
+        try {
+            std::unique_lock<std::mutex> lock(m);
+            for (;;) {
+                changed.wait(lock, [&] { return stop || failed || !jobs.empty(); });
+                if (stop || failed)
+                    return;
+                Stripe* s = jobs.front();
+                jobs.pop_front();
+                if (!take_white_from_cache(*s)) {
+                    lock.unlock();
+                    encode_stripe(coder, *s, setup);
+                    lock.lock();
+                    keep_white(*s);
+                }
+                s->encoded = true;
+                if (s->failed)
+                    fail(s->message);
+                changed.notify_all();
             }
-            s->encoded = true;
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> lock(m);
+            fail(e.what());
             changed.notify_all();
         }
+    }
+
+    // Called with `m` held.
+    void fail(const char* why) noexcept
+    {
+        if (failed)
+            return;
+        failed = true;
+        std::snprintf(failure, sizeof failure, "%s", why);
+    }
+    void throw_if_failed() const
+    {
+        if (failed)
+            throw EngineError(fail_text(path, "cannot encode", failure));
+    }
+
+    void stop_workers() noexcept
+    {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            stop = true;
+            jobs.clear();
+            changed.notify_all();
+        }
+        for (std::thread& t : workers)
+            t.join();
+        workers.clear();
     }
 
     // Writes the stripes that are done, in order; with `all`, waits for
@@ -243,12 +314,14 @@ struct StripeEncoder::Impl {
             std::unique_ptr<Stripe> s;
             {
                 std::unique_lock<std::mutex> lock(m);
+                throw_if_failed();
                 if (in_order.empty())
                     return;
                 if (!in_order.front()->encoded) {
                     if (!all)
                         return;
-                    changed.wait(lock, [&] { return in_order.front()->encoded; });
+                    changed.wait(lock, [&] { return failed || in_order.front()->encoded; });
+                    throw_if_failed();
                 }
                 s = std::move(in_order.front());
                 in_order.pop_front();
@@ -312,7 +385,8 @@ struct StripeEncoder::Impl {
 
     // Every white stripe of one height codes to the same bytes, since each
     // starts its DC prediction afresh: the first one coded is kept for the
-    // rest. Called with `m` held.
+    // rest. Called with `m` held; a white stripe that cannot be kept is only
+    // coded again.
     bool take_white_from_cache(Stripe& s)
     {
         if (!s.white || s.index == 0 || white_scan_height != s.height)
@@ -327,8 +401,13 @@ struct StripeEncoder::Impl {
         const size_t from = scan_data_start(s.bytes.data(), s.used);
         if (from > s.used - 2)
             return;
-        white_scan.assign(s.bytes.begin() + std::ptrdiff_t(from), s.bytes.begin() + std::ptrdiff_t(s.used - 2));
-        white_scan_height = s.height;
+        try {
+            white_scan.assign(s.bytes.begin() + std::ptrdiff_t(from),
+                              s.bytes.begin() + std::ptrdiff_t(s.used - 2));
+            white_scan_height = s.height;
+        } catch (const std::bad_alloc&) {
+            white_scan.clear();
+        }
     }
 
     void submit()
@@ -351,7 +430,10 @@ struct StripeEncoder::Impl {
                 free.pop_back();
                 break;
             }
-            changed.wait(lock, [&] { return !free.empty() || (!in_order.empty() && in_order.front()->encoded); });
+            changed.wait(lock, [&] {
+                return failed || !free.empty() || (!in_order.empty() && in_order.front()->encoded);
+            });
+            throw_if_failed();
         }
         Stripe& s = *current;
         s.index = next_index++;
@@ -399,22 +481,19 @@ StripeEncoder::StripeEncoder(const QString& path, QSize size, const JpegWriteOpt
     // out as soon as the next buffer is wanted.
     for (int i = 0; i < threads + 1; ++i)
         d.free.push_back(std::make_unique<Stripe>());
-    for (int i = 0; i < threads; ++i)
-        d.workers.emplace_back([&d] { d.work(); });
+    d.workers.reserve(size_t(threads));
+    try {
+        for (int i = 0; i < threads; ++i)
+            d.workers.push_back(start_thread("qm-code", [&d] { d.work(); }));
+    } catch (const EngineError& e) {
+        d.stop_workers();
+        throw EngineError(QStringLiteral("%1: %2").arg(path, e.message()));
+    }
 }
 
-StripeEncoder::~StripeEncoder()
-{
-    Impl& d = *d_;
-    {
-        std::lock_guard<std::mutex> lock(d.m);
-        d.stop = true;
-        d.jobs.clear();
-        d.changed.notify_all();
-    }
-    for (std::thread& t : d.workers)
-        t.join();
-}
+StripeEncoder::~StripeEncoder() { d_->stop_workers(); }
+
+void fail_stripe_output_for_test(int stripe_index) { starved_stripe = stripe_index; }
 
 void StripeEncoder::write_rows(const uchar* const* rows, int count)
 {
@@ -454,6 +533,10 @@ void StripeEncoder::write_stripe(BandBuffer& pixels, int count, bool white)
 void StripeEncoder::finish()
 {
     Impl& d = *d_;
+    {
+        std::lock_guard<std::mutex> lock(d.m);
+        d.throw_if_failed();
+    }
     if (d.current || d.next_index != d.stripes)
         throw EngineError(QStringLiteral("%1: the picture is incomplete").arg(d.path));
     d.drain(true);

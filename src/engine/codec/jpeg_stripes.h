@@ -21,7 +21,8 @@ class StripeEncoder {
 public:
     // `app1` is the whole EXIF segment payload (empty for none); `write`
     // takes the file's bytes in order and runs on the caller's thread.
-    // Every failure throws an EngineError naming `path`.
+    // Every failure throws an EngineError naming `path`, a coder's at the
+    // next call after it, whichever stripe failed.
     StripeEncoder(const QString& path, QSize size, const JpegWriteOptions& options, const QByteArray& app1,
                   int threads, std::function<void(const char*, qint64)> write);
     ~StripeEncoder();
@@ -49,5 +50,8 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d_;
 };
+
+// Test seam: from now on, the coder of the stripe at `stripe_index` finds no memory for its bytes (-1: none).
+void fail_stripe_output_for_test(int stripe_index);
 
 } // namespace Function

@@ -27,7 +27,7 @@ void Decorations::prepare() const
 {
     for (const Mark& m : marks_)
         if (m.image.isNull() && !m.glyphs)
-            m.glyphs = m.font.rasterise(m.at, m.text);
+            m.glyphs = m.font.rasterise(m.at, m.text, m.colour);
 }
 
 void Decorations::draw(QImage& target, QPoint origin) const
@@ -40,7 +40,7 @@ void Decorations::draw(QImage& target, QPoint origin) const
                 QPainter(&target).drawImage(m.at - origin, m.image);
             continue;
         }
-        m.font.draw(target, origin, *m.glyphs, m.colour);
+        TextFont::draw(target, origin, *m.glyphs, m.colour);
     }
 }
 

@@ -24,13 +24,14 @@ public:
 
     // Every pixel the marks may change; empty when there are none.
     QRect bounds() const;
-    // Rasterises the text once; draw() calls it, so a caller only calls it
-    // to have that done earlier.
+    // Rasterises the text once, on the fonts' thread; draw() calls it, so
+    // a caller only calls it to have that done earlier, or before draw()
+    // runs on another thread.
     void prepare() const;
     // Draws onto `target` (Format_RGB32), whose top-left pixel is the
     // canvas pixel `origin`: the whole strip or any band of its rows gets
-    // the same pixels. Not to be called from two threads at once (text is
-    // rasterised at the first call and kept).
+    // the same pixels. Once prepared, it touches no font: it may run on a
+    // thread other than the fonts' (not two at once).
     void draw(QImage& target, QPoint origin) const;
 
 private:

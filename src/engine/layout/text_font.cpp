@@ -195,7 +195,7 @@ void TextFont::draw(QPainter& painter, QPoint at, const QString& text, const QCo
         return;
     auto* image = dynamic_cast<QImage*>(painter.device());
     if (image && image->format() == QImage::Format_RGB32) {
-        draw(*image, QPoint(0, 0), rasterise(at, text), color, &painter);
+        draw(*image, QPoint(0, 0), rasterise(at, text, color), color, &painter);
         return;
     }
     const Shaped s = shape(font_, text);
@@ -213,49 +213,62 @@ void TextFont::draw(QPainter& painter, QPoint at, const QString& text, const QCo
     painter.drawGlyphRun(QPointF(at.x(), at.y() + ascent()), run);
 }
 
-TextFont::Rasterised TextFont::rasterise(QPoint at, const QString& text) const
+TextFont::Rasterised TextFont::rasterise(QPoint at, const QString& text, const QColor& layer_color) const
 {
     Rasterised r;
     if (size_ <= 0 || text.isEmpty())
         return r;
     const Shaped s = shape(font_, text);
     const int baseline = at.y() + ascent();
-    r.baseline = QPoint(at.x(), baseline);
+    QList<quint32> rest;
+    QList<QPointF> rest_at;
+    QRectF rest_box;
     QPointF pen(0, 0);
     for (qsizetype i = 0; i < s.glyphs.size(); ++i) {
         // Large glyphs take the painter's path filler, several times slower
         // than the font rasteriser's own coverage maps.
         const QImage cov = font_.alphaMapForGlyph(s.glyphs[i], QRawFont::PixelAntialiasing);
+        const QRectF box = font_.boundingRect(s.glyphs[i]);
         if (!cov.isNull() && cov.depth() == 8) {
-            const QRectF box = font_.boundingRect(s.glyphs[i]);
             r.glyphs.push_back({cov, QPoint(at.x() + int(std::lround(pen.x() + box.x())), baseline + int(std::lround(box.y())))});
         } else if (!cov.isNull()) {
-            r.rest.append(s.glyphs[i]);
-            r.rest_at.append(pen);
+            rest.append(s.glyphs[i]);
+            rest_at.append(pen);
+            rest_box |= box.translated(pen);
         }
         pen += s.advances[i];
     }
+    if (rest.isEmpty())
+        return r;
+    // Painted here, on the font's thread, with a margin for the rasteriser's
+    // rounding.
+    const QRect box = rest_box.toAlignedRect().adjusted(-2, -2, 2, 2);
+    r.layer = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+    r.layer.fill(Qt::transparent);
+    r.layer_at = QPoint(at.x(), baseline) + box.topLeft();
+    QGlyphRun run;
+    run.setRawFont(font_);
+    run.setGlyphIndexes(rest);
+    run.setPositions(rest_at);
+    QPainter painter(&r.layer);
+    painter.setPen(layer_color);
+    painter.drawGlyphRun(QPointF(-box.topLeft()), run);
     return r;
 }
 
 void TextFont::draw(QImage& target, QPoint origin, const Rasterised& line, const QColor& color,
-                    QPainter* painter) const
+                    QPainter* painter)
 {
     const QRect area = target.rect().translated(origin);
     for (const Rasterised::Glyph& g : line.glyphs)
         if (area.intersects(QRect(g.at, g.coverage.size())))
             blend_coverage(target, g.coverage, g.at - origin, color.rgb());
-    if (line.rest.isEmpty())
+    if (line.layer.isNull() || !area.intersects(QRect(line.layer_at, line.layer.size())))
         return;
-    QGlyphRun run;
-    run.setRawFont(font_);
-    run.setGlyphIndexes(line.rest);
-    run.setPositions(line.rest_at);
     std::optional<QPainter> own;
     if (!painter)
         painter = &own.emplace(&target);
-    painter->setPen(color);
-    painter->drawGlyphRun(QPointF(line.baseline - origin), run);
+    painter->drawImage(line.layer_at - origin, line.layer);
 }
 
 } // namespace Function

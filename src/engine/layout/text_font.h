@@ -34,25 +34,28 @@ public:
     void draw(QPainter& painter, QPoint at, const QString& text, const QColor& color) const;
 
     // A line rasterised once, to be drawn onto several pieces of a picture
-    // (bands of rows) with the pixels draw() gives on the whole.
+    // (bands of rows) with the pixels draw() gives on the whole. It holds
+    // pixels only, no font: Qt binds a font to the thread that made it, and
+    // the line may be drawn on another.
     struct Rasterised {
         struct Glyph {
             QImage coverage; // 8-bit
             QPoint at;
         };
         std::vector<Glyph> glyphs;
-        // Glyphs without a plain coverage map (colour glyphs), drawn by a
-        // painter each time.
-        QList<quint32> rest;
-        QList<QPointF> rest_at;
-        QPoint baseline;
+        // Glyphs without a plain coverage map (colour glyphs), painted once
+        // onto a transparent layer (ARGB32_Premultiplied) at `layer_at`.
+        QImage layer;
+        QPoint layer_at;
     };
-    Rasterised rasterise(QPoint at, const QString& text) const;
+    // `layer_color` paints the glyphs of the layer; the others take the
+    // colour given to draw().
+    Rasterised rasterise(QPoint at, const QString& text, const QColor& layer_color) const;
     // Draws onto `target` (Format_RGB32), whose top-left pixel is the
     // picture's pixel `origin`; `painter`, when given, is the one already
-    // open on `target`.
-    void draw(QImage& target, QPoint origin, const Rasterised& line, const QColor& color,
-              QPainter* painter = nullptr) const;
+    // open on `target`. Any thread may call it.
+    static void draw(QImage& target, QPoint origin, const Rasterised& line, const QColor& color,
+                     QPainter* painter = nullptr);
     // The rows and columns that draw() at `at` may change, with a margin for
     // the rasteriser's rounding; empty when nothing is drawn.
     QRect ink_bounds(QPoint at, const QString& text) const;

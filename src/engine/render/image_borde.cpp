@@ -220,28 +220,28 @@ JpegWriteOptions output_options(ExifBlock& exif, bool turned_upright, bool strip
     return out;
 }
 
+void check_cancel(const std::atomic<bool>* cancel, const QString& outputname)
+{
+    if (cancel && *cancel)
+        throw EngineError(QStringLiteral("%1: abandoned").arg(outputname));
+}
+
 class WriterSink : public RowSink {
 public:
     WriterSink(JpegRowWriter& writer, const std::atomic<bool>* cancel) : writer_(writer), cancel_(cancel) {}
     void put(const uchar* const* rows, int count) override
     {
-        check_cancel();
+        check_cancel(cancel_, writer_.path());
         writer_.write_rows(rows, count);
     }
     int band_rows() const override { return writer_.band_rows(); }
     void put_band(BandBuffer& storage, const uchar* const*, int count, bool white) override
     {
-        check_cancel();
+        check_cancel(cancel_, writer_.path());
         writer_.write_band(storage, count, white);
     }
 
 private:
-    void check_cancel() const
-    {
-        if (cancel_ && *cancel_)
-            throw EngineError(QStringLiteral("%1: abandoned").arg(writer_.path()));
-    }
-
     JpegRowWriter& writer_;
     const std::atomic<bool>* cancel_;
 };
@@ -300,6 +300,7 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     all.start();
     stage.start();
     RenderTimings t;
+    check_cancel(run.cancel, outputname);
 
     // Everything that can be refused is checked before a row is written.
     const QHash<QString, QString> table = read_make_dict(data.settings());
@@ -328,6 +329,7 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     const JpegWriteOptions out = output_options(exif, orientation != 1, strip_gps, lay.canvas, source, quality, dpi);
     // A JPEG that needs no quarter turn streams as it decodes; a turned one,
     // or a HEIF, is decoded whole once and handed out turned, row by row.
+    check_cancel(run.cancel, outputname);
     const std::unique_ptr<PhotoRows> rows = source.rows(turn);
     // Coding is the larger half of the work: it gets every core, beside the
     // thread that decodes.
@@ -339,7 +341,14 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     // decoding thread starts at once: the fonts and the marks are made while
     // it gives the first rows. No row reaches the writer before they are.
     const bool decoding_thread = !run.one_thread && source.streams(turn);
-    CanvasStream stream(CanvasPlan{lay.canvas, lay.photo_at}, *rows, sink.band_rows(), decoding_thread);
+    std::optional<CanvasStream> started;
+    try {
+        started.emplace(CanvasPlan{lay.canvas, lay.photo_at}, *rows, sink.band_rows(),
+                        decoding_thread);
+    } catch (const EngineError& e) {
+        throw EngineError(QStringLiteral("%1: %2").arg(outputname, e.message()));
+    }
+    CanvasStream& stream = *started;
 
     const Fonts fonts = load_fonts(data, font_file, fontcolor, lay, st);
     // Everything drawn besides the photo, in canvas coordinates; it is drawn

@@ -1,6 +1,7 @@
 #include "engine/stream/canvas_stream.h"
 
 #include "engine/base/engine_error.h"
+#include "engine/base/thread_start.h"
 #include "engine/stream/photo_rows.h"
 
 #include <QElapsedTimer>
@@ -14,10 +15,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-
-#ifdef __linux__
-#include <pthread.h>
-#endif
 
 namespace Function {
 
@@ -386,13 +383,7 @@ CanvasStream::CanvasStream(const CanvasPlan& plan, PhotoRows& photo, int band_ro
     d.chunks.resize(d.bands ? kQueuedBands : kQueuedChunks);
     for (Chunk& c : d.chunks)
         d.spare.push_back(&c);
-    d.worker = std::thread([&d] {
-#ifdef __linux__
-        // Named for profilers and top.
-        pthread_setname_np(pthread_self(), "qm-decode");
-#endif
-        d.run();
-    });
+    d.worker = start_thread("qm-decode", [&d] { d.run(); });
 }
 
 CanvasStream::~CanvasStream()
