@@ -10,7 +10,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libpng-dev libexiv2-dev libheif-dev libgtest-dev
   fonts-noto-cjk python3 python3-fonttools
   xvfb xauth
-  clang libclang-rt-14-dev libfuzzer-14-dev
+  clang libclang-rt-14-dev libfuzzer-14-dev clang-format clang-tidy
   dpkg-dev appstream desktop-file-utils
 )
 
