@@ -77,9 +77,12 @@ RenderArgs parse_render_args(const QStringList& args)
         const QString f = r.next();
         if (render_option(a, r, f))
             continue;
-        if (f.startsWith(QStringLiteral("--")))
+        if (f == QStringLiteral("--coders"))
+            a.coders = r.integer(f, 0, 64);
+        else if (f.startsWith(QStringLiteral("--")))
             throw ArgsError{QStringLiteral("unknown option %1").arg(f)};
-        positional << f;
+        else
+            positional << f;
     }
     if (positional.size() != 2)
         throw ArgsError{QStringLiteral("render needs SRC and OUT")};

@@ -28,6 +28,7 @@ struct RenderArgs {
     std::optional<double> dpi;
     bool strip_gps = false;
     QString record_json;
+    int coders = 0; // threads coding the output; 0: one per usable core
     QString source, output;
 };
 

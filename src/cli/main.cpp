@@ -28,7 +28,7 @@ const char* kUsage =
     "  quillmark-cli [--data DIR] render [--style 默认|Mi徕卡] [--quality N] [--font PATH]\n"
     "        [--fontsize N] [--fontcolor #rrggbb] [--logo-size N] [--middle N]\n"
     "        [--bottom-blank N] [--horizontal-blank N] [--rotate N] [--dpi N]\n"
-    "        [--strip-gps] [--record JSON] SRC OUT\n"
+    "        [--strip-gps] [--record JSON] [--coders N] SRC OUT\n"
     "  quillmark-cli [--data DIR] batch [render options but --rotate, --record] [--jobs N]\n"
     "        [--name-part TEXT] [--stop-on-error] --out DIR FILE...\n"
     "  quillmark-cli [--data DIR] bench [--repeat N] [--quality N] [--preview] [--rotate N]\n"
@@ -36,7 +36,8 @@ const char* kUsage =
     "  quillmark-cli make-photo --from JPEG [--width N] [--height N] [--quality N] OUT\n"
     "  ranges: --fontsize and --logo-size 49-149, --middle -200-200,\n"
     "        --bottom-blank 69-149, --horizontal-blank 69-119, --quality 1-100,\n"
-    "        --dpi above 0, --jobs 0 (one per core) to 256\n";
+    "        --dpi above 0, --jobs 0 (one per core) to 256,\n"
+    "        --coders 0 (one per core, at most 8) to 64\n";
 
 void print_line(const QString& s, FILE* to = stdout)
 {
@@ -88,8 +89,12 @@ int run_render(const DataRoot& data, const RenderArgs& a)
     std::optional<QPointF> dpi;
     if (a.dpi)
         dpi = QPointF(*a.dpi, *a.dpi);
-    image_borde(data, a.source, record, a.quality, a.font, a.fontsize, a.fontcolor, a.logo_size, a.middle,
-                a.output, a.bottom_blank, a.horizontal_blank, a.style, a.rotate, dpi, nullptr, a.strip_gps);
+    RenderRun run;
+    run.strip_gps = a.strip_gps;
+    run.coders = a.coders;
+    render_framed(data, a.source, record, a.quality, a.font, a.fontsize, a.fontcolor, a.logo_size,
+                  a.middle, a.output, a.bottom_blank, a.horizontal_blank, a.style, a.rotate, dpi,
+                  run);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,20 @@ TEST(Cli, RenderWritesTheFramedPhotoOrOneErrorLine)
 
     r = cli({QStringLiteral("render"), QStringLiteral("--quality")});
     EXPECT_EQ(r.code, 1);
+
+    // One coder writes the file without stripes (the default on several
+    // cores codes them apart): other bytes, the same pixels.
+    const QString one = dir.filePath(QStringLiteral("one.jpg"));
+    r = cli({QStringLiteral("render"), QStringLiteral("--coders"), QStringLiteral("1"),
+             QStringLiteral("--style"), QStringLiteral("Mi徕卡"), QStringLiteral("--quality"),
+             QStringLiteral("90"), kSamples + QStringLiteral("Canon_EOS_7D.jpg"), one});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(QImage(one) == QImage(out));
+    QFile a(one), b(out);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    if (QThread::idealThreadCount() > 1) {
+        EXPECT_NE(a.readAll(), b.readAll()) << "--coders 1 was not taken";
+    }
 }
 
 TEST(Cli, DataFolderIsTheOneGivenAndPathsAreTheCallers)

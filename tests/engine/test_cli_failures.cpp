@@ -105,6 +105,8 @@ QStringList render(std::initializer_list<QString> options)
 
 const QString kRecordOption = QStringLiteral("--record");
 
+// One row a line, however long.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, CliFailures,
     ::testing::Values(
@@ -128,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliFailure{"HorizontalBlankAbove", render({QStringLiteral("--horizontal-blank"), QStringLiteral("120")}), {QStringLiteral("--horizontal-blank"), QStringLiteral("69 to 119")}},
         CliFailure{"DpiZero", render({QStringLiteral("--dpi"), QStringLiteral("0")}), {QStringLiteral("--dpi"), QStringLiteral("positive")}},
         CliFailure{"DpiNotANumber", render({QStringLiteral("--dpi"), QStringLiteral("nan")}), {QStringLiteral("--dpi")}},
+        CliFailure{"CodersNegative", render({QStringLiteral("--coders"), QStringLiteral("-1")}), {QStringLiteral("--coders"), QStringLiteral("0 to 64")}},
         CliFailure{"SourceMissing", {QStringLiteral("render"), QStringLiteral("{DIR}/gone.jpg"), QStringLiteral("{OUT}")}, {QStringLiteral("gone.jpg")}},
         CliFailure{"SourcePathWithNewline", {QStringLiteral("render"), QStringLiteral("{DIR}/a\nb.jpg"), QStringLiteral("{OUT}")}, {QStringLiteral("a\\nb.jpg")}},
         CliFailure{"OutputNotJpeg", {QStringLiteral("render"), QStringLiteral("{SRC}"), QStringLiteral("{DIR}/o.png")}, {QStringLiteral("o.png")}},
@@ -137,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("{SRC}"), QStringLiteral("{OUT}")},
                    {QStringLiteral("Koadk.png")}}),
     [](const ::testing::TestParamInfo<CliFailure>& i) { return std::string(i.param.name); });
+// clang-format on
 
 TEST(CliFailure, NameThatIsNotUtf8IsRefusedBeforeWriting)
 {

@@ -2,6 +2,7 @@
 
 #include "engine/base/engine_error.h"
 #include "engine/base/thread_start.h"
+#include "engine/base/usable_cores.h"
 #include "engine/codec/jpeg_codec.h"
 #include "engine/codec/jpeg_row_writer.h"
 #include "engine/metadata/exif_block.h"
@@ -27,11 +28,7 @@
 
 namespace Function {
 
-int core_count()
-{
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : int(n);
-}
+int core_count() { return usable_cores(); }
 
 qint64 default_memory_budget()
 {

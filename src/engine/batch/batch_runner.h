@@ -65,7 +65,7 @@ BatchSummary run_batch(const DataRoot& data, const QStringList& sources, const Q
                        const BatchOptions& options, const std::function<void(const BatchFile&)>& on_file,
                        const std::function<void(int)>& on_wait = {});
 
-// The number of cores.
+// The cores this process may use (its affinity).
 int core_count();
 
 // Half of the memory the system has available now (a fixed guess when it

@@ -4,6 +4,7 @@
 #include "engine/base/input_limits.h"
 #include "engine/base/memory_budget.h"
 #include "engine/base/output_path.h"
+#include "engine/base/usable_cores.h"
 #include "engine/codec/jpeg_codec.h"
 #include "engine/codec/jpeg_row_writer.h"
 #include "engine/codec/logo_png.h"
@@ -27,7 +28,6 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 namespace Function {
@@ -333,7 +333,9 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     const std::unique_ptr<PhotoRows> rows = source.rows(turn);
     // Coding is the larger half of the work: it gets every core, beside the
     // thread that decodes.
-    const int coders = run.one_thread ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    int coders = run.coders > 0 ? run.coders : std::min(usable_cores(), 8);
+    if (run.one_thread)
+        coders = 1;
     auto writer = std::make_unique<JpegRowWriter>(outputname, lay.canvas, out, coders);
     WriterSink sink(*writer, run.cancel);
     // A photo decoded whole is laid out from memory, fast enough without a

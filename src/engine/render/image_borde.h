@@ -42,6 +42,9 @@ struct RenderRun {
     // Decode and encode alternate on the caller's thread instead of
     // overlapping on two: a batch keeps every core busy with photos instead.
     bool one_thread = false;
+    // Threads that code the output (one_thread: 1); 0 for one per core
+    // this process may use, at most 8.
+    int coders = 0;
     // When set, the page's thumbnail of the output is written here as PNG,
     // reduced from the rows as they stream to the encoder.
     QString thumbnail_png;
