@@ -276,6 +276,10 @@ struct StripeEncoder::Impl {
             std::lock_guard<std::mutex> lock(m);
             fail(e.what());
             changed.notify_all();
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(m);
+            fail("a coder failed");
+            changed.notify_all();
         }
     }
 
