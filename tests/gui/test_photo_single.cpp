@@ -3,6 +3,8 @@
 
 #include "photo_page_test_support.h"
 
+#include "heif_fixture.h"
+
 #include "engine/record/exif_record.h"
 #include "engine/settings/last_config.h"
 #include "engine/stream/thumbnail.h"
@@ -373,6 +375,27 @@ TEST_F(SaveTest, SaveDialogProposesTheOutputFolderAndNamePart)
     EXPECT_EQ(qm_fixture::read_file(QStringLiteral("Config.ini")), config_before);
     EXPECT_TRUE(dialogs->of_kind("information").empty());
     EXPECT_TRUE(dialogs->of_kind("warning").empty());
+}
+
+TEST_F(SaveTest, AHeicPhotoIsProposedAndSavedAsAJpeg)
+{
+    QDir().mkpath(path("photos"));
+    const QString photo = qm_fixture::write_file(
+        path("photos"), QStringLiteral("photo.heic"),
+        qm_fixture::make_heif(qm_fixture::quadrant_photo(240, 160), 1,
+                              qm_fixture::tiff_block(qm_fixture::set_typical_tags)));
+    pick({photo});
+    page->save_button->click(); // cancelled: only the proposal is seen
+    const QString proposal = dialogs->of_kind("save").back().start;
+    EXPECT_EQ(proposal, QStringLiteral("/out/QuillMark-photo.jpg"));
+
+    // The proposed name, accepted as it is, saves.
+    const QString output = path(QFileInfo(proposal).fileName());
+    dialogs->save_answers.push_back(output);
+    page->save_button->click();
+    EXPECT_TRUE(dialogs->of_kind("warning").empty()) << qPrintable(dialogs->of_kind("warning")[0].start);
+    EXPECT_EQ(dialogs->of_kind("information").size(), 1u);
+    EXPECT_FALSE(QImage(output).isNull());
 }
 
 TEST_F(SaveTest, SaveStoresTheConfigurationRendersAndConfirms)

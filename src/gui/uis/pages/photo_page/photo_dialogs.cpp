@@ -64,8 +64,11 @@ QString ThemedPhotoDialogs::file_dialog(QWidget* parent, const QString& caption,
     dialog.setFileMode(QFileDialog::FileMode(mode));
     if (mode == QFileDialog::Directory)
         dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (save)
+    if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // A name typed without an extension still makes a JPEG.
+        dialog.setDefaultSuffix(QStringLiteral("jpg"));
+    }
     dress(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
