@@ -415,6 +415,16 @@ bool is_photo_file(const QString& path)
 
 bool PhotoPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (qobject_cast<QLineEdit*>(watched)) {
+        // A fact field never takes a dropped file's address as text: the
+        // drag goes on to the page, which picks the file.
+        if ((event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)
+            && static_cast<QDropEvent*>(event)->mimeData()->hasUrls()) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
     if (watched != window->ui->load_pages->page_4)
         return false;
     switch (event->type()) {

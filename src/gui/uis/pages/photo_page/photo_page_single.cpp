@@ -80,6 +80,7 @@ void PhotoPage::show()
         // Through the style sheet: a font set directly would give way to the
         // frame's style sheet font once the field is placed.
         edit->setStyleSheet(edit->styleSheet() + QStringLiteral("\nQLineEdit { font-size: 14pt; }"));
+        edit->installEventFilter(this);
         pages->info_editlayout->addWidget(edit);
     }
 
