@@ -30,7 +30,7 @@ done
 if grep -q "Thumbnail" <<<"$list"; then echo "the package carries Source/Thumbnail"; fail=1; fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for pkg in libqt6widgets6 libqt6svg6 libheif1 libexiv2-27 libjpeg62-turbo; do
+for pkg in libqt6widgets6 libqt6svg6 qt6-translations-l10n libheif1 libexiv2-27 libjpeg62-turbo; do
   grep -q "\b$pkg\b" <<<"$depends" || { echo "Depends lacks $pkg: $depends"; fail=1; }
 done
 
