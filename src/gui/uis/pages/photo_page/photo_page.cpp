@@ -12,6 +12,7 @@
 #include "gui/core/json_themes.h"
 #include "gui/uis/pages/photo_page/path_label.h"
 #include "gui/uis/pages/photo_page/photo_choices.h"
+#include "gui/uis/pages/photo_page/photo_folders.h"
 #include "gui/uis/pages/photo_page/photo_messages.h"
 #include "gui/uis/pages/ui_main_pages.h"
 #include "gui/uis/windows/main_window/main_window.h"
@@ -112,7 +113,7 @@ Pycombobox* PhotoPage::page_combobox(const QStringList& items) const
 
 void PhotoPage::create_controls()
 {
-    config = Function::load_config(data_root);
+    config = photo_folders::with_start_folders(Function::load_config(data_root), QDir::currentPath());
     const Themes& t = *window->themes;
 
     change_button = page_button(QStringLiteral("选择文件"));
