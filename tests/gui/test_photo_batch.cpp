@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "engine/batch/batch_outputs.h"
 #include "gui/widgets/py_circular_progress/py_circular_progress.h"
 #include "gui/widgets/py_push_button/py_push_button.h"
@@ -181,12 +183,48 @@ TEST_F(BatchTest, AFailingMiddleFileKeepsEarlierOutputsAndCommitsNothingAfter)
     run_batch(sources, path("out"));
     testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(distinct(paints.values), (QList<int>{20, 40}));
+    // The ring counts photos as they finish, those rendered ahead of the
+    // failure too, and falls back to the outputs in place when it is known.
+    const QList<int> shown = distinct(paints.values);
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown.mid(0, 2), (QList<int>{20, 40}));
+    EXPECT_EQ(shown.back(), 40);
+    EXPECT_LE(*std::max_element(shown.begin(), shown.end()), 80);
     EXPECT_EQ(page->file_progress->value, 40);
     EXPECT_EQ(pages->file_label->text(), sources[2]);
     EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{"QuillMark-IMG_1.JPG", "QuillMark-IMG_2.JPG"}));
     EXPECT_EQ(dialogs->of_kind("warning").size(), 1u);
+}
+
+TEST_F(BatchTest, ANewBatchStartsItsRingFromNothing)
+{
+    QStringList sources = photos(3);
+    sources[1] = write_photo(
+        path("in"), QStringLiteral("IMG_2.JPG"), 120, 80,
+        [](Exiv2::ExifData& exif) { qm_fixture::remove_tag(exif, "Exif.Photo.DateTimeOriginal"); });
+    testing::internal::CaptureStderr();
+    run_batch(sources, path("out"));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(page->file_progress->value, 33);
+
+    // Picked again: the ring shows no share before the run, then each photo's.
+    const QStringList next = photos(2, QStringLiteral("next"));
+    pick(next);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->file_progress->value, 0);
+    PaintRecorder paints(page->file_progress);
+    QDir().mkpath(path("out2"));
+    dialogs->folder_answers.push_back(path("out2"));
+    page->save_button->click();
+    EXPECT_EQ(distinct(paints.values), (QList<int>{50, 100}));
+
+    // The same batch run again starts from nothing as well.
+    paints.values.clear();
+    QDir().mkpath(path("out3"));
+    dialogs->folder_answers.push_back(path("out3"));
+    page->save_button->click();
+    EXPECT_EQ(distinct(paints.values), (QList<int>{0, 50, 100}));
 }
 
 TEST_F(BatchTest, ABatchNeverOverwritesItsSources)

@@ -59,6 +59,33 @@ TEST_F(FeedbackTest, AFailedPreviewIsShownUnderTheDimmedPictureUntilTheNextGoodO
     }
 }
 
+TEST_F(FeedbackTest, ChoosingAFontTakesDownTheLineThatAskedForOne)
+{
+    window->show();
+    pick({write_photo(path("in"), QStringLiteral("a.JPG"))}); // no font yet: asked, cancelled
+    testing::internal::CaptureStderr();
+    page->preview_button->click(); // asked again, cancelled again: fails for want of a font
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(page->notice_label->isVisible());
+    ASSERT_TRUE(page->notice_label->text().contains(QStringLiteral("还没有选择字体")));
+
+    dialogs->file_answers.push_back(fixed_font());
+    page->font_button->click();
+    EXPECT_EQ(page->fontbox->text(), fixed_font());
+    EXPECT_FALSE(page->notice_label->isVisible());
+
+    // A line with another reason stays when a font is chosen.
+    auto* date = qobject_cast<QLineEdit*>(pages->info_editlayout->itemAt(9)->widget());
+    date->setText(QStringLiteral("yesterday"));
+    testing::internal::CaptureStderr();
+    page->preview_button->click();
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(page->notice_label->isVisible());
+    dialogs->file_answers.push_back(fixed_font());
+    page->font_button->click();
+    EXPECT_TRUE(page->notice_label->isVisible());
+}
+
 TEST_F(FeedbackTest, AnUnreadablePickShowsTheFailureNotThePreviousPicture)
 {
     window->show();

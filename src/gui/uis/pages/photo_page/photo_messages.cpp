@@ -1,6 +1,7 @@
 #include "gui/uis/pages/photo_page/photo_messages.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include "engine/layout/text_font.h"
 #include "engine/record/exif_record.h"
@@ -8,6 +9,30 @@
 #include "engine/stream/photo_source.h"
 
 namespace photo_messages {
+
+namespace {
+
+// No font chosen, a font file that is gone, one that cannot be used.
+const QStringList& font_messages()
+{
+    static const QStringList messages{
+        QStringLiteral("还没有选择字体，请点“选择”选一个字体文件。"),
+        QStringLiteral("找不到字体文件，请重新选择字体。"),
+        QStringLiteral("这个字体文件无法使用，请另选一个 .ttf 或 .otf 字体。"),
+    };
+    return messages;
+}
+
+} // namespace
+
+bool about_font(const QString& notice)
+{
+    for (const QString& message : font_messages()) {
+        if (notice.contains(message))
+            return true;
+    }
+    return false;
+}
 
 QString render_failure(const QString& photo, const QString& font,
                        const Function::PhotoRecord& record)
@@ -23,9 +48,9 @@ QString render_failure(const QString& photo, const QString& font,
         return unreadable_photo();
     }
     if (font.isEmpty())
-        return QStringLiteral("还没有选择字体，请点“选择”选一个字体文件。");
+        return font_messages()[0];
     if (!QFileInfo(font).isFile())
-        return QStringLiteral("找不到字体文件，请重新选择字体。");
+        return font_messages()[1];
     const QString shot = record.value(Function::key::datetime);
     try {
         Function::ShotDate::parse(shot);
@@ -37,7 +62,7 @@ QString render_failure(const QString& photo, const QString& font,
     try {
         Function::TextFont::load(font, 12);
     } catch (const std::exception&) {
-        return QStringLiteral("这个字体文件无法使用，请另选一个 .ttf 或 .otf 字体。");
+        return font_messages()[2];
     }
     return QStringLiteral("处理没有成功。");
 }

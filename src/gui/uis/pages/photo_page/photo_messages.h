@@ -14,6 +14,9 @@ namespace photo_messages {
 QString render_failure(const QString& photo, const QString& font,
                        const Function::PhotoRecord& record);
 
+// Whether a failure line gives the font as its reason.
+bool about_font(const QString& notice);
+
 // A picked photo whose picture cannot be shown.
 QString unreadable_photo();
 

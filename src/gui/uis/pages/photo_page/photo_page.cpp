@@ -324,6 +324,12 @@ void PhotoPage::fit_slots()
 void PhotoPage::choose_font()
 {
     fontbox->setText(dialogs->open_file(nullptr, kFontCaption, config.font_path(), kFontFilter));
+    // A line blaming the font is no longer true once one is chosen.
+    if (!fontbox->text().isEmpty() && photo_messages::about_font(notice_label->text())) {
+        clear_notice();
+        if (pic_label)
+            pic_label->setGraphicsEffect(nullptr);
+    }
 }
 
 void PhotoPage::font_choose()
