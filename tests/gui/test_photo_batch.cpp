@@ -169,6 +169,53 @@ TEST_F(BatchTest, APhotoWithoutShootingTimeStopsTheRunThere)
     EXPECT_TRUE(warnings[0].start.contains(err)) << qPrintable(warnings[0].start);
 }
 
+TEST_F(BatchTest, AFailureNamesThePhotoAndSaysWhatIsWrongInBatchTerms)
+{
+    const struct {
+        const char* name;
+        std::function<QString(const QString& folder)> make;
+        const char* says;
+    } cases[] = {
+        {"no shooting time",
+         [](const QString& folder) {
+             return write_photo(folder, QStringLiteral("IMG_2.JPG"), 120, 80,
+                                [](Exiv2::ExifData& exif) {
+                                    qm_fixture::remove_tag(exif, "Exif.Photo.DateTimeOriginal");
+                                });
+         },
+         "照片里没有拍摄时间，无法加边框。可以单独选择这张照片，填写拍摄时间后保存。"},
+        {"cut short",
+         [](const QString& folder) {
+             const QString photo = write_photo(folder, QStringLiteral("IMG_2.JPG"), 600, 400);
+             QFile file(photo);
+             file.open(QIODevice::ReadWrite);
+             file.resize(file.size() * 2 / 3);
+             return photo;
+         },
+         "照片文件不完整或已损坏，无法读出全部画面。"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QStringLiteral("case%1").arg(++n));
+        QStringList sources{write_photo(folder, QStringLiteral("IMG_1.JPG"), 120, 80),
+                            c.make(folder)};
+        dialogs->calls.clear();
+        testing::internal::CaptureStderr();
+        run_batch(sources, folder + QStringLiteral("/out"));
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr()).trimmed();
+        const auto warnings = dialogs->of_kind("warning");
+        ASSERT_EQ(warnings.size(), 1u);
+        const QStringList lines = warnings[0].start.split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0],
+                  QStringLiteral("处理 %1 时出错，批量处理已停止：").arg(sources[1]) +
+                      QString::fromUtf8(c.says));
+        // The engine's own words follow on their line.
+        EXPECT_EQ(lines[1], err);
+    }
+}
+
 TEST_F(BatchTest, AFailingMiddleFileKeepsEarlierOutputsAndCommitsNothingAfter)
 {
     // Photos render several at once; outputs, ring and label still move in

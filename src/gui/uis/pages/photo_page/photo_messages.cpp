@@ -23,6 +23,16 @@ const QStringList& font_messages()
     return messages;
 }
 
+// A shooting time that does not parse, to be mended in its field.
+QString date_message(const QString& shot)
+{
+    return shot.isEmpty()
+        ? QStringLiteral("缺少拍摄时间，请按“2023:01:05 14:03:27”的格式填写。")
+        : QStringLiteral("拍摄时间“%1”无法识别，请按“2023:01:05 14:03:27”的格式填写。").arg(shot);
+}
+
+const QString kNoReason = QStringLiteral("处理没有成功。");
+
 } // namespace
 
 bool about_font(const QString& notice)
@@ -55,16 +65,36 @@ QString render_failure(const QString& photo, const QString& font,
     try {
         Function::ShotDate::parse(shot);
     } catch (const std::exception&) {
-        return shot.isEmpty()
-            ? QStringLiteral("缺少拍摄时间，请按“2023:01:05 14:03:27”的格式填写。")
-            : QStringLiteral("拍摄时间“%1”无法识别，请按“2023:01:05 14:03:27”的格式填写。").arg(shot);
+        return date_message(shot);
     }
     try {
         Function::TextFont::load(font, 12);
     } catch (const std::exception&) {
         return font_messages()[2];
     }
-    return QStringLiteral("处理没有成功。");
+    return kNoReason;
+}
+
+QString batch_failure(const QString& photo, const QString& output, const QString& font,
+                      const Function::PhotoRecord& record, const QString& error)
+{
+    const QString reason = render_failure(photo, font, record);
+    const QString shot = record.value(Function::key::datetime);
+    // Batch mode has no field to fill in: the photo is mended on its own.
+    // A missing tag reads "None"; an unreadable record leaves it empty.
+    if (reason == date_message(shot))
+        return shot.isEmpty() || shot == QLatin1String("None")
+            ? QStringLiteral(
+                  "照片里没有拍摄时间，无法加边框。可以单独选择这张照片，填写拍摄时间后保存。")
+            : QStringLiteral("照片里的拍摄时间“%"
+                             "1”无法识别，无法加边框。可以单独选择这张照片，改正拍摄时间后保存。")
+                  .arg(shot);
+    // Every engine error begins with the file at fault.
+    if (reason == kNoReason && !output.isEmpty() && error.startsWith(output))
+        return QStringLiteral("输出文件无法写入，请检查文件夹是否可写、磁盘空间是否足够。");
+    if (reason == kNoReason && error.startsWith(photo))
+        return QStringLiteral("照片文件不完整或已损坏，无法读出全部画面。");
+    return reason;
 }
 
 QString unreadable_photo()

@@ -14,6 +14,13 @@ namespace photo_messages {
 QString render_failure(const QString& photo, const QString& font,
                        const Function::PhotoRecord& record);
 
+// Why `photo` of a batch failed to render into `output`, in batch terms:
+// there is no field to mend, so a bad shooting time says how to mend it
+// instead, and the engine's `error` tells a damaged photo from an output
+// that cannot be written.
+QString batch_failure(const QString& photo, const QString& output, const QString& font,
+                      const Function::PhotoRecord& record, const QString& error);
+
 // Whether a failure line gives the font as its reason.
 bool about_font(const QString& notice);
 

@@ -119,7 +119,8 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
                 dialogs->warning(window, QStringLiteral("提示"),
                                  photo_messages::with_detail(
                                      QStringLiteral("处理 %1 时出错，批量处理已停止：").arg(f.source) +
-                                         photo_messages::render_failure(f.source, s.font, f.record),
+                                         photo_messages::batch_failure(f.source, f.output, s.font,
+                                                                       f.record, f.error),
                                      f.error.toUtf8().constData()));
             }
         },
