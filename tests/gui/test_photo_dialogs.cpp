@@ -137,4 +137,30 @@ TEST_F(DialogTest, TheFileDialogIsDarkAndSpeaksChinese)
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
 }
 
+TEST_F(DialogTest, ThePhotoFilterShowsPhotosWhateverTheCaseOfTheirNames)
+{
+    const ThemedPhotoDialogs themed(*window->themes);
+    const QString folder = path("mixed");
+    QDir().mkpath(folder);
+    for (const char* name : {"a.JPG", "b.jpeg", "c.HEIC", "d.heif", "e.txt"})
+        qm_fixture::write_file(folder, QString::fromLatin1(name), "x");
+    auto dialog = themed.file_dialog_box(nullptr, QStringLiteral("选取文件"), folder,
+                                         QStringLiteral("照片 (*.jpg *.jpeg *.heic *.heif)"),
+                                         QFileDialog::ExistingFiles, false);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_NE(view, nullptr);
+    QStringList shown;
+    // The folder is read in the background.
+    for (int tries = 0; tries < 200 && shown.size() < 4; ++tries) {
+        QTest::qWait(10);
+        shown.clear();
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            shown << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    }
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"a.JPG", "b.jpeg", "c.HEIC", "d.heif"}));
+}
+
 } // namespace

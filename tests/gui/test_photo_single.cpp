@@ -67,11 +67,13 @@ TEST_F(SingleTest, PickFillsTheFieldsAndThumbnailAndPlacesTheButtons)
     EXPECT_EQ(call.kind, QStringLiteral("files"));
     EXPECT_EQ(call.parent, nullptr);
     EXPECT_EQ(call.caption, QStringLiteral("选取文件"));
-    // The original filter first, unchanged; HEIF photos as a second one.
+    // Every photo first; then the original filter, unchanged, and HEIF photos.
     const QStringList filters = call.filter.split(QStringLiteral(";;"));
-    ASSERT_EQ(filters.size(), 2);
-    EXPECT_EQ(filters[0], QStringLiteral("含有Exif信息的JPG文件 (*.JPG)"));
-    EXPECT_TRUE(filters[1].contains(QStringLiteral("*.heic")) && filters[1].contains(QStringLiteral("*.HEIC")));
+    ASSERT_EQ(filters.size(), 3);
+    EXPECT_EQ(filters[0], QStringLiteral("照片 (*.jpg *.jpeg *.heic *.heif)"));
+    EXPECT_EQ(filters[1], QStringLiteral("含有Exif信息的JPG文件 (*.JPG)"));
+    EXPECT_TRUE(filters[2].contains(QStringLiteral("*.heic")) &&
+                filters[2].contains(QStringLiteral("*.HEIC")));
     EXPECT_EQ(page->directory, QStringList{photo});
 
     EXPECT_EQ(pages->file_label->text(), photo);

@@ -74,6 +74,8 @@ ThemedPhotoDialogs::file_dialog_box(QWidget* parent, const QString& caption, con
 {
     auto dialog = std::make_unique<QFileDialog>(parent, caption, dir, filter);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    // "*.jpg" shows IMG_1.JPG too.
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
     dialog->setFileMode(QFileDialog::FileMode(mode));
     if (mode == QFileDialog::Directory)
         dialog->setOption(QFileDialog::ShowDirsOnly);

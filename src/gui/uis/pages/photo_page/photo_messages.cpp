@@ -102,6 +102,11 @@ QString unreadable_photo()
     return QStringLiteral("无法读取这张照片，它可能不是完好的 JPG 文件。");
 }
 
+QString cannot_open(const QString& path)
+{
+    return QStringLiteral("无法打开 %1，它不存在或不是 JPG、HEIF 照片。").arg(path);
+}
+
 QString refused_drop()
 {
     return QStringLiteral("只能拖入 JPG 或 HEIF 照片。");

@@ -27,6 +27,9 @@ bool about_font(const QString& notice);
 // A picked photo whose picture cannot be shown.
 QString unreadable_photo();
 
+// A file given to open that is missing or no photo.
+QString cannot_open(const QString& path);
+
 // A drop that holds anything but JPEG photos.
 QString refused_drop();
 

@@ -12,6 +12,7 @@
 #include "gui/core/json_themes.h"
 #include "gui/uis/pages/photo_page/path_label.h"
 #include "gui/uis/pages/photo_page/photo_choices.h"
+#include "gui/uis/pages/photo_page/photo_files.h"
 #include "gui/uis/pages/photo_page/photo_folders.h"
 #include "gui/uis/pages/photo_page/photo_messages.h"
 #include "gui/uis/pages/ui_main_pages.h"
@@ -405,20 +406,6 @@ void PhotoPage::clear_widget(QLayout* layout)
     if (QWidget* area = layout->parentWidget())
         area->update();
 }
-
-namespace {
-
-// What the photo dialog offers: JPEG and HEIF files.
-bool is_photo_file(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString suffix = info.suffix().toLower();
-    return info.isFile()
-        && (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix == QLatin1String("heic")
-            || suffix == QLatin1String("heif"));
-}
-
-} // namespace
 
 bool PhotoPage::eventFilter(QObject* watched, QEvent* event)
 {
