@@ -107,13 +107,30 @@ void quiet_qt(QtMsgType type, const QMessageLogContext&, const QString& msg)
 }
 
 // Without --data: the working folder when it holds the data (a build
-// folder), else the installed copy's read-only data.
-DataRoot default_data_root()
+// folder), else the executable's own folder (a build folder run from
+// elsewhere), else the installed copy's read-only data. None when no folder
+// holds it; `tried` then names them.
+std::optional<DataRoot> default_data_root(QStringList& tried)
 {
     if (holds_data(QDir::currentPath()))
         return DataRoot();
-    const QString installed = installed_data_dir(QCoreApplication::applicationDirPath());
-    return installed.isEmpty() ? DataRoot() : DataRoot(installed);
+    const QString executable_dir = QCoreApplication::applicationDirPath();
+    if (holds_data(executable_dir))
+        return DataRoot(executable_dir);
+    const QString installed = installed_data_dir(executable_dir);
+    if (!installed.isEmpty())
+        return DataRoot(installed);
+    tried = QStringList{QDir::currentPath(), executable_dir,
+                        QDir::cleanPath(executable_dir + QStringLiteral("/../share/quillmark"))};
+    tried.removeDuplicates();
+    return std::nullopt;
+}
+
+QString no_data_message(const QStringList& tried)
+{
+    return QStringLiteral("no data folder found (settings.json and Source/): looked in %1; "
+                          "give the folder holding them with --data DIR")
+        .arg(tried.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -134,11 +151,23 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("\"%1\" is not valid UTF-8; rename it to use it").arg(*bad));
 
     try {
-        DataRoot data = default_data_root();
+        QStringList tried;
+        std::optional<DataRoot> found;
         if (args.size() >= 2 && args[0] == QStringLiteral("--data")) {
-            data = DataRoot(args[1]);
+            found = DataRoot(args[1]);
             args = args.mid(2);
+        } else {
+            found = default_data_root(tried);
         }
+        // Only the commands that render need the data.
+        const bool needs_data = !args.isEmpty() &&
+            (args[0] == QStringLiteral("render") || args[0] == QStringLiteral("batch") ||
+             args[0] == QStringLiteral("bench"));
+        if (needs_data && !found) {
+            fail(no_data_message(tried));
+            return args[0] == QStringLiteral("batch") ? kBatchNotRun : 1;
+        }
+        const DataRoot data = found.value_or(DataRoot());
         if (args.isEmpty())
             return fail(QStringLiteral("no command given (see --help)"));
         if (args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h")) {

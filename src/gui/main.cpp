@@ -1,11 +1,16 @@
 #include <cstdio>
 #include <exception>
 
+#include <QFileInfo>
+#include <QUrl>
+
 #include "gui/core/json_settings.h"
 #include "gui/core/json_view.h"
 #include "gui/font_fallback.h"
+#include "gui/qt_translations.h"
 #include "gui/working_folder.h"
 #include "gui/qt_core.h"
+#include "gui/uis/pages/photo_page/photo_page.h"
 #include "gui/uis/windows/main_window/main_window.h"
 
 int main(int argc, char* argv[])
@@ -13,6 +18,14 @@ int main(int argc, char* argv[])
     qputenv("QT_FONT_DPI", "120");
 
     QApplication app(argc, argv);
+    install_qt_translations();
+    // Taken before the working folder may move, which would change what a
+    // relative name means.
+    QStringList files;
+    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+        const QUrl url(argument);
+        files << QFileInfo(url.isLocalFile() ? url.toLocalFile() : argument).absoluteFilePath();
+    }
     enter_working_folder(QCoreApplication::applicationDirPath());
     app.setWindowIcon(QIcon(QStringLiteral("icon.ico")));
 
@@ -22,6 +35,7 @@ int main(int argc, char* argv[])
             settings.object(QStringLiteral("font")).text(QStringLiteral("family")));
 
         MainWindow window;
+        window.photo_page->open_at_start(files);
         return app.exec();
     } catch (const StartupError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));

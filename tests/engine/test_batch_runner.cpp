@@ -107,4 +107,33 @@ TEST_F(BatchRunner, ABudgetForOnePhotoStillRunsThemAllInOrder)
     EXPECT_EQ(out_files().size(), 5);
 }
 
+TEST_F(BatchRunner, PhotosAreCountedAsTheyFinishNotAsTheFirstIsCommitted)
+{
+    // A first photo far larger than the rest, as a phone's HEIC among small
+    // JPEGs: the others finish while it renders.
+    QDir().mkpath(path(QStringLiteral("out")));
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QStringLiteral("IMG_%1.jpg").arg(i + 1);
+        const QSize size = i == 0 ? QSize(3000, 2000) : QSize(48, 32);
+        sources << qm_fixture::write_file(
+            dir_.path(), name,
+            qm_fixture::make_jpeg_with_exif(QImage(size, QImage::Format_RGB32),
+                                            qm_fixture::set_typical_tags));
+        outputs << path(QStringLiteral("out/") + name);
+    }
+    settings.font = font_;
+    BatchOptions o;
+    o.jobs = 2;
+    std::vector<int> counts;
+    int counted_before_first = -1;
+    o.on_rendered = [&](int count) { counts.push_back(count); };
+    const BatchSummary sum = run_batch(data(), sources, outputs, settings, o, [&](const BatchFile& f) {
+        if (f.index == 0)
+            counted_before_first = counts.empty() ? 0 : counts.back();
+    });
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_GE(counted_before_first, 2);
+    EXPECT_EQ(sum.written, 4);
+}
+
 } // namespace

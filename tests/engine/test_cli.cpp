@@ -124,6 +124,38 @@ TEST(Cli, DataFolderIsTheOneGivenAndPathsAreTheCallers)
     EXPECT_FALSE(QFile::exists(out));
 }
 
+TEST(Cli, FromElsewhereTheDataBesideTheProgramIsFoundOrTheFoldersTriedAreNamed)
+{
+    // Run from the project's root, which holds no data of its own.
+    QTemporaryDir out;
+    const QString framed = out.filePath(QStringLiteral("o.jpg"));
+    CliRun r = cli({QStringLiteral("render"), kSamples + QStringLiteral("Canon_EOS_7D.jpg"), framed},
+                   QStringLiteral(QM_SOURCE_DIR));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_FALSE(QImage(framed).isNull());
+
+    // A copy of the program with no data anywhere near it.
+    QTemporaryDir root;
+    QDir(root.path()).mkpath(QStringLiteral("bin"));
+    QDir(root.path()).mkpath(QStringLiteral("work"));
+    const QString copy = root.filePath(QStringLiteral("bin/quillmark-cli"));
+    ASSERT_TRUE(QFile::copy(QDir::current().absoluteFilePath(QStringLiteral("quillmark-cli")), copy));
+    QProcess p;
+    p.setWorkingDirectory(root.filePath(QStringLiteral("work")));
+    p.start(copy,
+            {QStringLiteral("render"), kSamples + QStringLiteral("Canon_EOS_7D.jpg"),
+             framed + QStringLiteral(".2.jpg")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
+    for (const char* tried : {"work", "bin", "share/quillmark"})
+        EXPECT_TRUE(err.contains(root.filePath(QLatin1String(tried))))
+            << tried << ": " << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("--data"))) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(framed + QStringLiteral(".2.jpg")));
+}
+
 namespace {
 
 struct BatchCase {

@@ -145,6 +145,71 @@ TEST_F(InstalledCopy, ASaveWritesConfigIniInThePerUserFolder)
     EXPECT_FALSE(QFileInfo::exists(shared() + QStringLiteral("/Source/Thumbnail")));
 }
 
+TEST_F(InstalledCopy, FirstDialogsStartInThePicturesFolderNotTheHiddenOne)
+{
+    Settings::settings_path();
+    Themes::themes_path();
+    const QByteArray old_home = qgetenv("HOME"), old_xdg = qgetenv("XDG_DATA_HOME"),
+                     old_config = qgetenv("XDG_CONFIG_HOME");
+    const QString old_cwd = QDir::currentPath();
+    const QString photos = root_->filePath(QStringLiteral("photos3"));
+    const QString photo = write_photo(photos, QStringLiteral("IMG_1.JPG"));
+
+    const struct {
+        const char* name;
+        bool pictures; // the home holds a pictures folder
+        QByteArray config; // Config.ini in the working folder, or none
+    } cases[] = {
+        {"first start", true, {}},
+        {"no pictures folder", false, {}},
+        // What an earlier version stored after a save proposed the hidden folder.
+        {"hidden folder stored", true, "{'last_config': {'path': '{WORK}', 'out_path': '{WORK}'}}"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString home = root_->filePath(QStringLiteral("home3-%1").arg(++n));
+        QDir().mkpath(home);
+        if (c.pictures)
+            QDir().mkpath(home + QStringLiteral("/Pictures"));
+        const QString expected = c.pictures ? home + QStringLiteral("/Pictures") : home;
+        qputenv("HOME", home.toUtf8());
+        qunsetenv("XDG_DATA_HOME");
+        qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+        const QString working = enter_working_folder(prefix() + QStringLiteral("/bin"));
+        ASSERT_EQ(working, home + QStringLiteral("/.local/share/quillmark"));
+        if (!c.config.isEmpty())
+            qm_fixture::write_file(working, QStringLiteral("Config.ini"),
+                                   QByteArray(c.config).replace("{WORK}", working.toUtf8()));
+        {
+            MainWindow window;
+            PhotoPage* page = window.photo_page;
+            auto scripted = std::make_unique<ScriptedDialogs>();
+            ScriptedDialogs* dialogs = scripted.get();
+            page->dialogs = std::move(scripted);
+            page->fontbox->setText(fixed_font());
+            dialogs->files_answers.push_back({photo});
+            page->change_button->click();
+            page->save_button->click(); // cancelled
+            ASSERT_EQ(dialogs->of_kind("files").size(), 1u);
+            EXPECT_EQ(dialogs->of_kind("files")[0].start, expected);
+            ASSERT_EQ(dialogs->of_kind("save").size(), 1u);
+            EXPECT_EQ(dialogs->of_kind("save")[0].start,
+                      expected + QStringLiteral("/QuillMark-IMG_1.JPG"));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDir::setCurrent(old_cwd);
+    }
+    qputenv("HOME", old_home);
+    for (const auto& [name, value] :
+         {std::pair{"XDG_DATA_HOME", old_xdg}, std::pair{"XDG_CONFIG_HOME", old_config}}) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+}
+
 TEST(WorkingFolder, ABuildFolderRunStaysWhereItStarted)
 {
     QTemporaryDir dir;

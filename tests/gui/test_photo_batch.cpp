@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "engine/batch/batch_outputs.h"
 #include "gui/widgets/py_circular_progress/py_circular_progress.h"
 #include "gui/widgets/py_push_button/py_push_button.h"
@@ -167,6 +169,53 @@ TEST_F(BatchTest, APhotoWithoutShootingTimeStopsTheRunThere)
     EXPECT_TRUE(warnings[0].start.contains(err)) << qPrintable(warnings[0].start);
 }
 
+TEST_F(BatchTest, AFailureNamesThePhotoAndSaysWhatIsWrongInBatchTerms)
+{
+    const struct {
+        const char* name;
+        std::function<QString(const QString& folder)> make;
+        const char* says;
+    } cases[] = {
+        {"no shooting time",
+         [](const QString& folder) {
+             return write_photo(folder, QStringLiteral("IMG_2.JPG"), 120, 80,
+                                [](Exiv2::ExifData& exif) {
+                                    qm_fixture::remove_tag(exif, "Exif.Photo.DateTimeOriginal");
+                                });
+         },
+         "照片里没有拍摄时间，无法加边框。可以单独选择这张照片，填写拍摄时间后保存。"},
+        {"cut short",
+         [](const QString& folder) {
+             const QString photo = write_photo(folder, QStringLiteral("IMG_2.JPG"), 600, 400);
+             QFile file(photo);
+             file.open(QIODevice::ReadWrite);
+             file.resize(file.size() * 2 / 3);
+             return photo;
+         },
+         "照片文件不完整或已损坏，无法读出全部画面。"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QStringLiteral("case%1").arg(++n));
+        QStringList sources{write_photo(folder, QStringLiteral("IMG_1.JPG"), 120, 80),
+                            c.make(folder)};
+        dialogs->calls.clear();
+        testing::internal::CaptureStderr();
+        run_batch(sources, folder + QStringLiteral("/out"));
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr()).trimmed();
+        const auto warnings = dialogs->of_kind("warning");
+        ASSERT_EQ(warnings.size(), 1u);
+        const QStringList lines = warnings[0].start.split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0],
+                  QStringLiteral("处理 %1 时出错，批量处理已停止：").arg(sources[1]) +
+                      QString::fromUtf8(c.says));
+        // The engine's own words follow on their line.
+        EXPECT_EQ(lines[1], err);
+    }
+}
+
 TEST_F(BatchTest, AFailingMiddleFileKeepsEarlierOutputsAndCommitsNothingAfter)
 {
     // Photos render several at once; outputs, ring and label still move in
@@ -181,12 +230,48 @@ TEST_F(BatchTest, AFailingMiddleFileKeepsEarlierOutputsAndCommitsNothingAfter)
     run_batch(sources, path("out"));
     testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(distinct(paints.values), (QList<int>{20, 40}));
+    // The ring counts photos as they finish, those rendered ahead of the
+    // failure too, and falls back to the outputs in place when it is known.
+    const QList<int> shown = distinct(paints.values);
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown.mid(0, 2), (QList<int>{20, 40}));
+    EXPECT_EQ(shown.back(), 40);
+    EXPECT_LE(*std::max_element(shown.begin(), shown.end()), 80);
     EXPECT_EQ(page->file_progress->value, 40);
     EXPECT_EQ(pages->file_label->text(), sources[2]);
     EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{"QuillMark-IMG_1.JPG", "QuillMark-IMG_2.JPG"}));
     EXPECT_EQ(dialogs->of_kind("warning").size(), 1u);
+}
+
+TEST_F(BatchTest, ANewBatchStartsItsRingFromNothing)
+{
+    QStringList sources = photos(3);
+    sources[1] = write_photo(
+        path("in"), QStringLiteral("IMG_2.JPG"), 120, 80,
+        [](Exiv2::ExifData& exif) { qm_fixture::remove_tag(exif, "Exif.Photo.DateTimeOriginal"); });
+    testing::internal::CaptureStderr();
+    run_batch(sources, path("out"));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(page->file_progress->value, 33);
+
+    // Picked again: the ring shows no share before the run, then each photo's.
+    const QStringList next = photos(2, QStringLiteral("next"));
+    pick(next);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->file_progress->value, 0);
+    PaintRecorder paints(page->file_progress);
+    QDir().mkpath(path("out2"));
+    dialogs->folder_answers.push_back(path("out2"));
+    page->save_button->click();
+    EXPECT_EQ(distinct(paints.values), (QList<int>{50, 100}));
+
+    // The same batch run again starts from nothing as well.
+    paints.values.clear();
+    QDir().mkpath(path("out3"));
+    dialogs->folder_answers.push_back(path("out3"));
+    page->save_button->click();
+    EXPECT_EQ(distinct(paints.values), (QList<int>{0, 50, 100}));
 }
 
 TEST_F(BatchTest, ABatchNeverOverwritesItsSources)

@@ -59,6 +59,33 @@ TEST_F(FeedbackTest, AFailedPreviewIsShownUnderTheDimmedPictureUntilTheNextGoodO
     }
 }
 
+TEST_F(FeedbackTest, ChoosingAFontTakesDownTheLineThatAskedForOne)
+{
+    window->show();
+    pick({write_photo(path("in"), QStringLiteral("a.JPG"))}); // no font yet: asked, cancelled
+    testing::internal::CaptureStderr();
+    page->preview_button->click(); // asked again, cancelled again: fails for want of a font
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(page->notice_label->isVisible());
+    ASSERT_TRUE(page->notice_label->text().contains(QStringLiteral("还没有选择字体")));
+
+    dialogs->file_answers.push_back(fixed_font());
+    page->font_button->click();
+    EXPECT_EQ(page->fontbox->text(), fixed_font());
+    EXPECT_FALSE(page->notice_label->isVisible());
+
+    // A line with another reason stays when a font is chosen.
+    auto* date = qobject_cast<QLineEdit*>(pages->info_editlayout->itemAt(9)->widget());
+    date->setText(QStringLiteral("yesterday"));
+    testing::internal::CaptureStderr();
+    page->preview_button->click();
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(page->notice_label->isVisible());
+    dialogs->file_answers.push_back(fixed_font());
+    page->font_button->click();
+    EXPECT_TRUE(page->notice_label->isVisible());
+}
+
 TEST_F(FeedbackTest, AnUnreadablePickShowsTheFailureNotThePreviousPicture)
 {
     window->show();
@@ -96,7 +123,7 @@ TEST_F(FeedbackTest, AFailedSaveSaysWhyWithTheEngineDetailBelow)
     EXPECT_TRUE(lines[1].contains(QStringLiteral("gone.ttf")));
 }
 
-// A drop as the toolkit delivers it to the page.
+// A drop as the toolkit delivers it to the widget under the pointer.
 void drop_on(QWidget* page, const QStringList& paths)
 {
     QMimeData data;
@@ -104,6 +131,11 @@ void drop_on(QWidget* page, const QStringList& paths)
     for (const QString& p : paths)
         urls << QUrl::fromLocalFile(p);
     data.setUrls(urls);
+    // File managers offer the addresses as plain text too.
+    QStringList addresses;
+    for (const QUrl& url : urls)
+        addresses << url.toString();
+    data.setText(addresses.join(QLatin1Char('\n')));
     const QPointF at(page->width() / 2.0, page->height() / 2.0);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(page, &enter);
@@ -152,6 +184,29 @@ TEST_F(FeedbackTest, DroppedPhotosArePickedAndAnythingElseRefused)
     EXPECT_EQ(widget_texts(pages->info_editlayout), QStringList{QStringLiteral("共选择了2张照片")});
     EXPECT_EQ(widget_texts(pages->button_layout), QStringList{QStringLiteral("保存")});
     EXPECT_FALSE(page->notice_label->isVisible());
+}
+
+TEST_F(FeedbackTest, APhotoDroppedOnAFieldIsPickedAndTheFieldKeepsItsText)
+{
+    window->show();
+    const QString one = write_photo(path("in"), QStringLiteral("one.JPG"));
+    const QString two = write_photo(path("in"), QStringLiteral("two.jpg"), 160, 240);
+    pick_with_font(one);
+    auto* model = qobject_cast<QLineEdit*>(pages->info_editlayout->itemAt(1)->widget());
+    ASSERT_NE(model, nullptr);
+    const QString before = model->text();
+    model->setCursorPosition(2);
+
+    drop_on(model, {two});
+    EXPECT_EQ(pages->file_label->text(), two);
+    // The fields are the new photo's, none holding the file's address.
+    model = qobject_cast<QLineEdit*>(pages->info_editlayout->itemAt(1)->widget());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->text(), before);
+    for (int i = 0; i < pages->info_editlayout->count(); ++i) {
+        auto* field = qobject_cast<QLineEdit*>(pages->info_editlayout->itemAt(i)->widget());
+        EXPECT_FALSE(field->text().contains(QStringLiteral("file:"))) << i;
+    }
 }
 
 TEST_F(FeedbackTest, LongPathsShowTheirEndsAndKeepTheWholePath)

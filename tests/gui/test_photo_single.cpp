@@ -3,6 +3,8 @@
 
 #include "photo_page_test_support.h"
 
+#include "heif_fixture.h"
+
 #include "engine/record/exif_record.h"
 #include "engine/settings/last_config.h"
 #include "engine/stream/thumbnail.h"
@@ -65,11 +67,13 @@ TEST_F(SingleTest, PickFillsTheFieldsAndThumbnailAndPlacesTheButtons)
     EXPECT_EQ(call.kind, QStringLiteral("files"));
     EXPECT_EQ(call.parent, nullptr);
     EXPECT_EQ(call.caption, QStringLiteral("选取文件"));
-    // The original filter first, unchanged; HEIF photos as a second one.
+    // Every photo first; then the original filter, unchanged, and HEIF photos.
     const QStringList filters = call.filter.split(QStringLiteral(";;"));
-    ASSERT_EQ(filters.size(), 2);
-    EXPECT_EQ(filters[0], QStringLiteral("含有Exif信息的JPG文件 (*.JPG)"));
-    EXPECT_TRUE(filters[1].contains(QStringLiteral("*.heic")) && filters[1].contains(QStringLiteral("*.HEIC")));
+    ASSERT_EQ(filters.size(), 3);
+    EXPECT_EQ(filters[0], QStringLiteral("照片 (*.jpg *.jpeg *.heic *.heif)"));
+    EXPECT_EQ(filters[1], QStringLiteral("含有Exif信息的JPG文件 (*.JPG)"));
+    EXPECT_TRUE(filters[2].contains(QStringLiteral("*.heic")) &&
+                filters[2].contains(QStringLiteral("*.HEIC")));
     EXPECT_EQ(page->directory, QStringList{photo});
 
     EXPECT_EQ(pages->file_label->text(), photo);
@@ -373,6 +377,27 @@ TEST_F(SaveTest, SaveDialogProposesTheOutputFolderAndNamePart)
     EXPECT_EQ(qm_fixture::read_file(QStringLiteral("Config.ini")), config_before);
     EXPECT_TRUE(dialogs->of_kind("information").empty());
     EXPECT_TRUE(dialogs->of_kind("warning").empty());
+}
+
+TEST_F(SaveTest, AHeicPhotoIsProposedAndSavedAsAJpeg)
+{
+    QDir().mkpath(path("photos"));
+    const QString photo = qm_fixture::write_file(
+        path("photos"), QStringLiteral("photo.heic"),
+        qm_fixture::make_heif(qm_fixture::quadrant_photo(240, 160), 1,
+                              qm_fixture::tiff_block(qm_fixture::set_typical_tags)));
+    pick({photo});
+    page->save_button->click(); // cancelled: only the proposal is seen
+    const QString proposal = dialogs->of_kind("save").back().start;
+    EXPECT_EQ(proposal, QStringLiteral("/out/QuillMark-photo.jpg"));
+
+    // The proposed name, accepted as it is, saves.
+    const QString output = path(QFileInfo(proposal).fileName());
+    dialogs->save_answers.push_back(output);
+    page->save_button->click();
+    EXPECT_TRUE(dialogs->of_kind("warning").empty()) << qPrintable(dialogs->of_kind("warning")[0].start);
+    EXPECT_EQ(dialogs->of_kind("information").size(), 1u);
+    EXPECT_FALSE(QImage(output).isNull());
 }
 
 TEST_F(SaveTest, SaveStoresTheConfigurationRendersAndConfirms)

@@ -21,16 +21,16 @@ want ./usr/share/quillmark/gui/themes/quillmark_dark.json
 want ./usr/share/quillmark/Source/Logo/Koadk.png
 want ./usr/share/quillmark/Source/Font/MiSans-Regular.ttf
 want ./usr/share/quillmark/Source/Font/MiSans-Regular.LICENSE.txt
-want ./usr/share/applications/io.github.quillmark.QuillMark.desktop
-want ./usr/share/metainfo/io.github.quillmark.QuillMark.metainfo.xml
+want ./usr/share/applications/io.github.quillmark.quillmark.desktop
+want ./usr/share/metainfo/io.github.quillmark.quillmark.metainfo.xml
 for size in 16 24 32 48 64 128 256; do
-  want "./usr/share/icons/hicolor/${size}x${size}/apps/io.github.quillmark.QuillMark.png"
+  want "./usr/share/icons/hicolor/${size}x${size}/apps/io.github.quillmark.quillmark.png"
 done
 # Scratch files belong to each user's working folder, never to the package.
 if grep -q "Thumbnail" <<<"$list"; then echo "the package carries Source/Thumbnail"; fail=1; fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for pkg in libqt6widgets6 libqt6svg6 libheif1 libexiv2-27 libjpeg62-turbo; do
+for pkg in libqt6widgets6 libqt6svg6 qt6-translations-l10n libheif1 libexiv2-27 libjpeg62-turbo; do
   grep -q "\b$pkg\b" <<<"$depends" || { echo "Depends lacks $pkg: $depends"; fail=1; }
 done
 

@@ -213,6 +213,8 @@ private:
         release(held);
         std::lock_guard<std::mutex> lock(m_);
         Slot& slot = slots_[size_t(i)];
+        if (f.ok)
+            ++rendered_;
         slot.file = std::move(f);
         slot.writer = std::move(writer);
         slot.done = true;
@@ -250,8 +252,19 @@ private:
     Slot& wait_for(int k)
     {
         std::unique_lock<std::mutex> lock(m_);
-        changed_.wait(lock, [&] { return slots_[size_t(k)].done; });
-        return slots_[size_t(k)];
+        for (;;) {
+            // Each photo finished meanwhile is told one by one, outside the lock.
+            if (options_.on_rendered && reported_ < rendered_) {
+                const int count = ++reported_;
+                lock.unlock();
+                options_.on_rendered(count);
+                lock.lock();
+                continue;
+            }
+            if (slots_[size_t(k)].done)
+                return slots_[size_t(k)];
+            changed_.wait(lock);
+        }
     }
 
     void advance(int committed)
@@ -284,6 +297,8 @@ private:
     int committed_ = 0;
     int window_ = 4;
     int running_ = 0;
+    int rendered_ = 0; // photos rendered well
+    int reported_ = 0; // of those, told to on_rendered
     qint64 in_use_ = 0;
     bool stopped_ = false;
     std::atomic<bool> cancel_{false};

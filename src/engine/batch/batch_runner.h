@@ -31,6 +31,11 @@ struct BatchOptions {
     int jobs = 0;              // photos rendered at once; 0: one per core
     bool stop_on_error = true; // a failure ends the run there
     qint64 memory_budget = 0;  // bytes; 0: half the memory available now
+    // When given, runs on the caller's thread while it waits, once for each
+    // photo rendered well, as they finish and in whatever order, with the
+    // count so far: progress that a slow photo early in the list does not
+    // hold back, while outputs are still put in place in list order.
+    std::function<void(int)> on_rendered;
 };
 
 // The outcome of one file, reported in list order.

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QPair>
 
+#include "engine/base/output_path.h"
+
 namespace photo_choices {
 
 namespace {
@@ -52,8 +54,10 @@ const QStringList& name_items()
 
 QString name_part(const QString& item, const QString& file_label_text)
 {
+    // The output is always a JPEG: a HEIF photo's name takes ".jpg".
     if (item == kOriginalName)
-        return QStringLiteral("QuillMark-") + file_label_text.mid(file_label_text.lastIndexOf(u'/') + 1);
+        return QStringLiteral("QuillMark-")
+            + Function::jpeg_file_name(file_label_text.mid(file_label_text.lastIndexOf(u'/') + 1));
     return {};
 }
 

@@ -15,8 +15,8 @@ QString font_colour(const QString& item);
 // "QuillMark+原文件名", "QuillMark+自定义名称", in the box's order.
 const QStringList& name_items();
 // The start of an output file name: "QuillMark-" and the file name of
-// `file_label_text` (the text after its last "/") for the first item, the
-// empty text for the second.
+// `file_label_text` (the text after its last "/", a HEIF name ending in
+// ".jpg") for the first item, the empty text for the second.
 QString name_part(const QString& item, const QString& file_label_text);
 
 } // namespace photo_choices

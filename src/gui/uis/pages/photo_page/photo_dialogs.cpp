@@ -39,14 +39,27 @@ ThemedPhotoDialogs::ThemedPhotoDialogs(const Themes& t)
     p.setColor(QPalette::Disabled, QPalette::Base, window);
     p.setColor(QPalette::Disabled, QPalette::Button, button);
 
+    // A style sheet on a dialog replaces the palette's text colours with
+    // the style's own black, so every kind of text gets its colour here, and
+    // a size that reads like the page's.
     style_sheet_ = QStringLiteral(
+                       "QDialog, QMessageBox { background-color: %6; }"
+                       "QDialog QWidget { font-size: 11pt; }"
+                       "QLabel, QCheckBox, QRadioButton, QToolButton { color: %7; }"
+                       "QLineEdit, QComboBox, QAbstractItemView, QListView, QTreeView {"
+                       " background-color: %8; color: %2; selection-background-color: %5;"
+                       " selection-color: %8; }"
+                       "QHeaderView::section { background-color: %1; color: %2; border: none;"
+                       " padding: 3px; }"
                        "QPushButton { background-color: %1; color: %2; border: none;"
                        " border-radius: 6px; padding: 5px 16px; min-width: 56px; }"
                        "QPushButton:hover { background-color: %3; }"
                        "QPushButton:pressed { background-color: %4; }"
-                       "QPushButton:default { border: 1px solid %5; }")
-                       .arg(button.name(), text.name(), c("dark_four").name(),
-                            c("bg_three").name(), accent.name());
+                       "QPushButton:default { border: 1px solid %5; }"
+                       "QPushButton:disabled { color: %9; }")
+                       .arg(button.name(), text.name(), c("dark_four").name(), c("bg_three").name(),
+                            accent.name(), window.name(), title.name(), field.name(),
+                            c("text_description").name());
 }
 
 void ThemedPhotoDialogs::dress(QWidget* dialog) const
@@ -55,23 +68,36 @@ void ThemedPhotoDialogs::dress(QWidget* dialog) const
     dialog->setStyleSheet(style_sheet_);
 }
 
-QString ThemedPhotoDialogs::file_dialog(QWidget* parent, const QString& caption,
-                                        const QString& dir, const QString& filter, int mode,
-                                        bool save, QStringList* all) const
+std::unique_ptr<QFileDialog>
+ThemedPhotoDialogs::file_dialog_box(QWidget* parent, const QString& caption, const QString& dir,
+                                    const QString& filter, int mode, bool save) const
 {
-    QFileDialog dialog(parent, caption, dir, filter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::FileMode(mode));
+    auto dialog = std::make_unique<QFileDialog>(parent, caption, dir, filter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    // "*.jpg" shows IMG_1.JPG too.
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    dialog->setFileMode(QFileDialog::FileMode(mode));
     if (mode == QFileDialog::Directory)
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (save)
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dress(&dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+    if (save) {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        // A name typed without an extension still makes a JPEG.
+        dialog->setDefaultSuffix(QStringLiteral("jpg"));
+    }
+    dress(dialog.get());
+    return dialog;
+}
+
+QString ThemedPhotoDialogs::file_dialog(QWidget* parent, const QString& caption, const QString& dir,
+                                        const QString& filter, int mode, bool save,
+                                        QStringList* all) const
+{
+    const auto dialog = file_dialog_box(parent, caption, dir, filter, mode, save);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
     if (all)
-        *all = dialog.selectedFiles();
-    return dialog.selectedFiles().first();
+        *all = dialog->selectedFiles();
+    return dialog->selectedFiles().first();
 }
 
 QStringList ThemedPhotoDialogs::open_files(QWidget* parent, const QString& caption,
@@ -99,12 +125,20 @@ QString ThemedPhotoDialogs::save_file(QWidget* parent, const QString& caption,
     return file_dialog(parent, caption, proposal, filter, QFileDialog::AnyFile, true);
 }
 
+std::unique_ptr<QMessageBox> ThemedPhotoDialogs::message_box(QWidget* parent, int icon,
+                                                             const QString& title,
+                                                             const QString& text) const
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Icon(icon), title, text, QMessageBox::Ok,
+                                             parent);
+    dress(box.get());
+    return box;
+}
+
 void ThemedPhotoDialogs::message(QWidget* parent, int icon, const QString& title,
                                  const QString& text) const
 {
-    QMessageBox box(QMessageBox::Icon(icon), title, text, QMessageBox::Ok, parent);
-    dress(&box);
-    box.exec();
+    message_box(parent, icon, title, text)->exec();
 }
 
 void ThemedPhotoDialogs::warning(QWidget* parent, const QString& title, const QString& text)

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QFileDialog;
+class QMessageBox;
 class QWidget;
 class Themes;
 
@@ -48,6 +52,15 @@ public:
     // What every dialog is given.
     const QPalette& palette() const { return palette_; }
     const QString& style_sheet() const { return style_sheet_; }
+
+    // A file dialog dressed as the page shows it, not yet shown: `mode` is
+    // a QFileDialog::FileMode.
+    std::unique_ptr<QFileDialog> file_dialog_box(QWidget* parent, const QString& caption,
+                                                 const QString& dir, const QString& filter,
+                                                 int mode, bool save) const;
+    // A message box dressed as the page shows it, not yet shown.
+    std::unique_ptr<QMessageBox> message_box(QWidget* parent, int icon, const QString& title,
+                                             const QString& text) const;
 
 private:
     void dress(QWidget* dialog) const;

@@ -14,8 +14,21 @@ namespace photo_messages {
 QString render_failure(const QString& photo, const QString& font,
                        const Function::PhotoRecord& record);
 
+// Why `photo` of a batch failed to render into `output`, in batch terms:
+// there is no field to mend, so a bad shooting time says how to mend it
+// instead, and the engine's `error` tells a damaged photo from an output
+// that cannot be written.
+QString batch_failure(const QString& photo, const QString& output, const QString& font,
+                      const Function::PhotoRecord& record, const QString& error);
+
+// Whether a failure line gives the font as its reason.
+bool about_font(const QString& notice);
+
 // A picked photo whose picture cannot be shown.
 QString unreadable_photo();
+
+// A file given to open that is missing or no photo.
+QString cannot_open(const QString& path);
 
 // A drop that holds anything but JPEG photos.
 QString refused_drop();

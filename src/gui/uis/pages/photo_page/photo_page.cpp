@@ -12,6 +12,8 @@
 #include "gui/core/json_themes.h"
 #include "gui/uis/pages/photo_page/path_label.h"
 #include "gui/uis/pages/photo_page/photo_choices.h"
+#include "gui/uis/pages/photo_page/photo_files.h"
+#include "gui/uis/pages/photo_page/photo_folders.h"
 #include "gui/uis/pages/photo_page/photo_messages.h"
 #include "gui/uis/pages/ui_main_pages.h"
 #include "gui/uis/windows/main_window/main_window.h"
@@ -112,7 +114,7 @@ Pycombobox* PhotoPage::page_combobox(const QStringList& items) const
 
 void PhotoPage::create_controls()
 {
-    config = Function::load_config(data_root);
+    config = photo_folders::with_start_folders(Function::load_config(data_root), QDir::currentPath());
     const Themes& t = *window->themes;
 
     change_button = page_button(QStringLiteral("选择文件"));
@@ -323,6 +325,12 @@ void PhotoPage::fit_slots()
 void PhotoPage::choose_font()
 {
     fontbox->setText(dialogs->open_file(nullptr, kFontCaption, config.font_path(), kFontFilter));
+    // A line blaming the font is no longer true once one is chosen.
+    if (!fontbox->text().isEmpty() && photo_messages::about_font(notice_label->text())) {
+        clear_notice();
+        if (pic_label)
+            pic_label->setGraphicsEffect(nullptr);
+    }
 }
 
 void PhotoPage::font_choose()
@@ -399,22 +407,18 @@ void PhotoPage::clear_widget(QLayout* layout)
         area->update();
 }
 
-namespace {
-
-// What the photo dialog offers: JPEG and HEIF files.
-bool is_photo_file(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString suffix = info.suffix().toLower();
-    return info.isFile()
-        && (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix == QLatin1String("heic")
-            || suffix == QLatin1String("heif"));
-}
-
-} // namespace
-
 bool PhotoPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (qobject_cast<QLineEdit*>(watched)) {
+        // A fact field never takes a dropped file's address as text: the
+        // drag goes on to the page, which picks the file.
+        if ((event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)
+            && static_cast<QDropEvent*>(event)->mimeData()->hasUrls()) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
     if (watched != window->ui->load_pages->page_4)
         return false;
     switch (event->type()) {

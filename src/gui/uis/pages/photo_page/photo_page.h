@@ -128,6 +128,10 @@ public:
     // Photos dropped on the page: one is picked, several make a batch;
     // anything else is refused with a note.
     void drop_files(const QStringList& paths);
+    // The files given on the command line, once the window is up: the photo
+    // page opens with them picked; a file that is no photo gets the failure
+    // line. Nothing happens for none.
+    void open_at_start(const QStringList& paths);
 
     // Scratch files, relative to the working folder.
     static const QString kThumbnailFile;

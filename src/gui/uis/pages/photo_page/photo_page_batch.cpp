@@ -22,6 +22,8 @@ void PhotoPage::multi_file(const QStringList& file_list)
     clear_notice();
     font_set();
     const QString font = fontbox->text();
+    // Not the previous batch's share.
+    file_progress->set_value(0);
     place(pages->picturelayout, file_progress, 4, Qt::AlignHCenter);
     file_label()->setText(QString());
     pages->info_editlayout->addWidget(
@@ -78,7 +80,7 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
     }
 
     // The photos render on worker threads, several at once; this handler
-    // still waits for the run, and outputs, ring and label move in list order.
+    // still waits for the run, and outputs and label move in list order.
     QHBoxLayout* area = window->ui->load_pages->picturelayout;
     const int n = int(s.file_list.size());
     Function::BatchSettings settings;
@@ -93,25 +95,34 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
     settings.style = s.style;
     Function::BatchOptions options;
     options.stop_on_error = true;
+    // The ring counts the photos finished, as they finish, from nothing.
+    auto show_share = [&](int done) {
+        if (area->indexOf(file_progress) >= 0)
+            area->removeWidget(file_progress);
+        place(area, file_progress, 132);
+        file_progress->set_value(done * 100 / n);
+    };
+    // A second run of the same batch starts from nothing too.
+    if (file_progress->value != 0)
+        show_share(0);
+    options.on_rendered = show_share;
     Function::run_batch(
         data_root, s.file_list, plan.outputs, settings, options,
         [&](const Function::BatchFile& f) {
             exif_dict = f.record;
             if (!f.ok) {
+                // Back to the photos whose outputs are in place.
+                show_share(f.index);
                 std::fprintf(stderr, "%s\n", qPrintable(f.error));
                 std::fflush(stderr);
                 // The outputs already written stay; the person learns where it stopped.
                 dialogs->warning(window, QStringLiteral("提示"),
                                  photo_messages::with_detail(
-                                     QStringLiteral("处理 %1 时出错，批量处理已停止：").arg(f.source)
-                                         + photo_messages::render_failure(f.source, s.font, f.record),
+                                     QStringLiteral("处理 %1 时出错，批量处理已停止：").arg(f.source) +
+                                         photo_messages::batch_failure(f.source, f.output, s.font,
+                                                                       f.record, f.error),
                                      f.error.toUtf8().constData()));
-                return;
             }
-            if (area->indexOf(file_progress) >= 0)
-                area->removeWidget(file_progress);
-            place(area, file_progress, 132);
-            file_progress->set_value((f.index + 1) * 100 / n);
         },
         [&](int k) { file_label()->setText(s.file_list.at(k)); });
 }

@@ -23,8 +23,11 @@
 #include <QGraphicsOpacityEffect>
 
 namespace {
-// The first filter is the original one; phones' HEIF photos come second.
-const QString kPhotoFilters = QStringLiteral("含有Exif信息的JPG文件 (*.JPG);;HEIF照片 (*.heic *.heif *.HEIC *.HEIF)");
+// Every photo the page reads first (the dialogs match names in any case),
+// then the original JPEG filter and phones' HEIF photos.
+const QString kPhotoFilters = QStringLiteral(
+    "照片 (*.jpg *.jpeg *.heic *.heif);;含有Exif信息的JPG文件 (*.JPG);;HEIF照片 (*.heic *.heif "
+    "*.HEIC *.HEIF)");
 } // namespace
 
 void PhotoPage::page_choose_btn()
@@ -80,6 +83,7 @@ void PhotoPage::show()
         // Through the style sheet: a font set directly would give way to the
         // frame's style sheet font once the field is placed.
         edit->setStyleSheet(edit->styleSheet() + QStringLiteral("\nQLineEdit { font-size: 14pt; }"));
+        edit->installEventFilter(this);
         pages->info_editlayout->addWidget(edit);
     }
 

@@ -1,0 +1,38 @@
+// Photos given on the command line, opened as a pick of them would be.
+
+#include "gui/uis/pages/photo_page/photo_page.h"
+
+#include "gui/uis/pages/photo_page/photo_files.h"
+#include "gui/uis/pages/photo_page/photo_messages.h"
+#include "gui/uis/windows/main_window/functions_main_window.h"
+#include "gui/uis/windows/main_window/main_window.h"
+
+void PhotoPage::open_at_start(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    // Once the window is up: a pick may ask for a font.
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths] {
+            window->btn_clicked(MainFunctions::get_left_menu_btn(
+                window, QStringLiteral("btn_Single-file processing")));
+            QStringList photos;
+            QString refused;
+            for (const QString& path : paths) {
+                if (is_photo_file(path))
+                    photos << path;
+                else if (refused.isEmpty())
+                    refused = path;
+            }
+            if (!photos.isEmpty()) {
+                guarded([this, photos] {
+                    directory = photos;
+                    page_show();
+                });
+            }
+            if (!refused.isEmpty())
+                show_failure(photo_messages::cannot_open(refused));
+        },
+        Qt::QueuedConnection);
+}
