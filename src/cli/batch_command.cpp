@@ -78,7 +78,7 @@ int run_batch_command(const DataRoot& data, const BatchArgs& a)
     if (live)
         progress();
 
-    const BatchSummary sum = run_batch(data, a.files, plan.outputs, s, o, [&](const BatchFile& f) {
+    const BatchSummary sum = run_batch(data, a.files, plan.wanted, s, o, [&](const BatchFile& f) {
         ++done;
         if (json)
             put(stdout, (f.ok ? batch_line_ok(f.source, f.output) : record_line_error(f.source, f.error))

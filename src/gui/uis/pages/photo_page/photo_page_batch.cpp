@@ -94,7 +94,7 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
     Function::BatchOptions options;
     options.stop_on_error = true;
     Function::run_batch(
-        data_root, s.file_list, plan.outputs, settings, options,
+        data_root, s.file_list, plan.wanted, settings, options,
         [&](const Function::BatchFile& f) {
             exif_dict = f.record;
             if (!f.ok) {
