@@ -1,5 +1,6 @@
 #include "engine/codec/heif_reader.h"
 
+#include "engine/base/bounded_file.h"
 #include "engine/base/engine_error.h"
 #include "engine/base/image_buffer.h"
 #include "engine/base/memory_budget.h"
@@ -131,13 +132,11 @@ bool looks_like_heif(QByteArrayView head)
 
 bool is_heif_file(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
     // A pipe or device is never read here: it could block.
-    if (!f.isSequential())
-        return looks_like_heif(f.read(512));
-    return false;
+    std::unique_ptr<QFile> f;
+    if (!open_regular_file(path, &f).isEmpty())
+        return false;
+    return looks_like_heif(f->read(512));
 }
 
 struct HeifReader::Impl {
@@ -162,12 +161,8 @@ struct HeifReader::Impl {
 HeifReader::HeifReader(const QString& path) : path_(path), d_(std::make_unique<Impl>())
 {
     Impl& d = *d_;
-    d.file = std::make_unique<QFile>(path);
-    if (!d.file->open(QIODevice::ReadOnly))
-        throw EngineError(QStringLiteral("%1: cannot open: %2").arg(path, d.file->errorString()));
     // A pipe or device could block the read for ever.
-    if (d.file->isSequential())
-        throw EngineError(QStringLiteral("%1: not a regular file").arg(path));
+    d.file = open_regular_file(path);
     d.in = d.file.get();
     read_container();
 }
