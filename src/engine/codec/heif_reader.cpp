@@ -4,6 +4,7 @@
 #include "engine/base/engine_error.h"
 #include "engine/base/image_buffer.h"
 #include "engine/base/memory_budget.h"
+#include "engine/codec/heif_container_check.h"
 
 #include <QFile>
 
@@ -205,6 +206,24 @@ void HeifReader::read_container()
     if (d.file_bytes > kMaxFileBytes)
         throw EngineError(QStringLiteral("%1: the HEIF file (%2 MiB) is over the %3 MiB a photo may have")
                               .arg(path).arg(d.file_bytes >> 20).arg(kMaxFileBytes >> 20));
+
+    // libheif's parse grows with the item count, and it believes the sizes
+    // the boxes declare: both are checked first.
+    HeifReadAt read_at;
+    if (d.in) {
+        read_at = [&d](qint64 offset, qint64 length) {
+            return d.in->seek(offset) ? d.in->read(length) : QByteArray();
+        };
+    } else {
+        read_at = [&d](qint64 offset, qint64 length) {
+            if (offset < 0 || offset >= d.bytes.size())
+                return QByteArray();
+            return d.bytes.sliced(offset, std::min<qint64>(length, d.bytes.size() - offset)).toByteArray();
+        };
+    }
+    check_heif_container(read_at, d.file_bytes, path);
+    if (d.in && !d.in->seek(0))
+        throw EngineError(QStringLiteral("%1: cannot read the file").arg(path));
 
     d.ctx = heif_context_alloc();
     if (!d.ctx)
