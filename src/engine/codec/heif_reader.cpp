@@ -4,6 +4,7 @@
 #include "engine/base/engine_error.h"
 #include "engine/base/image_buffer.h"
 #include "engine/base/memory_budget.h"
+#include "engine/base/quiet_stderr.h"
 #include "engine/codec/heif_container_check.h"
 
 #include <QFile>
@@ -229,8 +230,12 @@ void HeifReader::read_container()
     if (!d.ctx)
         throw EngineError(QStringLiteral("%1: not enough memory").arg(path));
     heif_context_set_maximum_image_size_limit(d.ctx, kMaxSide);
-    heif_error e = d.in ? heif_context_read_from_reader(d.ctx, &kDeviceReader, d.in, nullptr)
-                        : heif_context_read_from_memory_without_copy(d.ctx, d.bytes.data(), size_t(d.bytes.size()), nullptr);
+    heif_error e{};
+    {
+        const QuietStderr quiet; // decoder plugins speak for themselves
+        e = d.in ? heif_context_read_from_reader(d.ctx, &kDeviceReader, d.in, nullptr)
+                 : heif_context_read_from_memory_without_copy(d.ctx, d.bytes.data(), size_t(d.bytes.size()), nullptr);
+    }
     if (e.code != heif_error_Ok)
         throw EngineError(unreadable(path, e));
     e = heif_context_get_primary_image_handle(d.ctx, &d.handle);
@@ -295,7 +300,13 @@ QImage HeifReader::decode_shared()
     heif_decoding_options* options = heif_decoding_options_alloc();
     options->convert_hdr_to_8bit = 1;
     heif_image* img = nullptr;
-    const heif_error e = heif_decode_image(d.handle, &img, heif_colorspace_RGB, heif_chroma_interleaved_RGB, options);
+    heif_error e{};
+    {
+        // libde265 and the AV1 decoders print lines of their own; the
+        // failure is reported below, in one line.
+        const QuietStderr quiet;
+        e = heif_decode_image(d.handle, &img, heif_colorspace_RGB, heif_chroma_interleaved_RGB, options);
+    }
     heif_decoding_options_free(options);
     if (e.code != heif_error_Ok)
         throw EngineError(unreadable(path_, e));
