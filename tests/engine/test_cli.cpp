@@ -241,3 +241,19 @@ TEST(Cli, TwoBatchesAtOnceIntoOneFolderEachKeepTheirOwnPhotos)
     EXPECT_NE(sizes[0], sizes[1]);
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2 * kPerBatch);
 }
+
+TEST(Cli, BatchNamesEveryOutputJpegWhateverTheSourceAndSaysAFolderIsOne)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("out"));
+    const QString avif = qm_fixture::write_file(
+        dir.path(), QStringLiteral("phone.avif"),
+        qm_fixture::read_file(QStringLiteral(QM_SOURCE_DIR "/fuzz/corpus/heif/avif-exif-irot-32x24.avif")));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const CliRun r = cli({QStringLiteral("batch"), QStringLiteral("--out"), out, avif, dir.path()});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("QuillMark-phone.jpg")});
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("is a folder, not a file"))) << lines[1].toStdString();
+}
