@@ -3,6 +3,7 @@
 #include "cli/record_json.h"
 
 #include "engine/batch/batch_outputs.h"
+#include "engine/base/quiet_stderr.h"
 #include "engine/batch/batch_runner.h"
 
 #include <QElapsedTimer>
@@ -18,6 +19,9 @@ namespace {
 
 void put(FILE* to, const QString& s)
 {
+    // The program's own lines: the decoders' are kept off the terminal.
+    if (to == stderr)
+        to = own_stderr();
     std::fputs(s.toUtf8().constData(), to);
     std::fflush(to);
 }
@@ -78,7 +82,7 @@ int run_batch_command(const DataRoot& data, const BatchArgs& a)
     if (live)
         progress();
 
-    const BatchSummary sum = run_batch(data, a.files, plan.outputs, s, o, [&](const BatchFile& f) {
+    const BatchSummary sum = run_batch(data, a.files, plan.wanted, s, o, [&](const BatchFile& f) {
         ++done;
         if (json)
             put(stdout, (f.ok ? batch_line_ok(f.source, f.output) : record_line_error(f.source, f.error))

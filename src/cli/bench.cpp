@@ -120,7 +120,7 @@ int run_batch_bench(const DataRoot& data, const BenchArgs& a, const QString& scr
             o.jobs = jobs;
             QElapsedTimer t;
             t.start();
-            const BatchSummary sum = run_batch(data, sources, plan.outputs, s, o, {});
+            const BatchSummary sum = run_batch(data, sources, plan.wanted, s, o, {});
             const double secs = double(t.nsecsElapsed()) / 1e9;
             if (sum.written != a.batch)
                 throw EngineError(QStringLiteral("the batch wrote %1 of %2 photos").arg(sum.written).arg(a.batch));

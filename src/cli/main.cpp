@@ -7,6 +7,7 @@
 #include "cli/record_json.h"
 
 #include "engine/base/engine_error.h"
+#include "engine/base/quiet_stderr.h"
 #include "engine/record/exif_record.h"
 #include "engine/render/image_borde.h"
 #include "engine/settings/install_paths.h"
@@ -41,6 +42,9 @@ const char* kUsage =
 
 void print_line(const QString& s, FILE* to = stdout)
 {
+    // The program's own lines: the decoders' are kept off the terminal.
+    if (to == stderr)
+        to = own_stderr();
     std::fputs(s.toUtf8().constData(), to);
     std::fputc('\n', to);
     std::fflush(to);

@@ -4,6 +4,8 @@
 #include "engine/batch/batch_runner.h"
 #include "engine/record/exif_record.h"
 
+#include <map>
+
 using namespace Function;
 using namespace render_fixture;
 
@@ -134,6 +136,52 @@ TEST_F(BatchRunner, PhotosAreCountedAsTheyFinishNotAsTheFirstIsCommitted)
     EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_GE(counted_before_first, 2);
     EXPECT_EQ(sum.written, 4);
+}
+
+TEST_F(BatchRunner, OutputsNeverReplaceFilesAlreadyThereAndTakeTheNextFreeName)
+{
+    make_batch(-1);
+    // Not one of the sources: a photo that happens to have an output's name.
+    const QString there = qm_fixture::write_file(path(QStringLiteral("out")), QStringLiteral("QuillMark-IMG_2.jpg"),
+                                                 QByteArray("someone else's photo"));
+    BatchOptions o;
+    o.jobs = 2;
+    QStringList taken;
+    run_batch(data(), sources, outputs, settings, o, [&](const BatchFile& f) { taken << f.output; });
+    EXPECT_EQ(qm_fixture::read_file(there), QByteArray("someone else's photo"));
+    EXPECT_EQ(taken[1], path(QStringLiteral("out/QuillMark-IMG_2 (2).jpg")));
+    EXPECT_EQ(taken[0], outputs[0]);
+
+    // A second run into the same folder keeps every file of the first.
+    std::map<QString, QByteArray> before;
+    for (const QString& name : out_files())
+        before[name] = qm_fixture::read_file(path(QStringLiteral("out/") + name));
+    QStringList again;
+    run_batch(data(), sources, outputs, settings, o, [&](const BatchFile& f) { again << f.output; });
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(qm_fixture::read_file(path(QStringLiteral("out/") + name)), bytes) << qPrintable(name);
+    EXPECT_EQ(again[0], path(QStringLiteral("out/QuillMark-IMG_1 (2).jpg")));
+    EXPECT_EQ(again[1], path(QStringLiteral("out/QuillMark-IMG_2 (3).jpg")));
+    EXPECT_EQ(out_files().size(), 11);
+    // Each reported output holds its own source's photo.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(QImage(again[i]).size(), QImage(taken[i]).size()) << i;
+}
+
+TEST_F(BatchRunner, SourcesSharingANameAreNumberedInListOrderAfterAFileAlreadyThere)
+{
+    make_batch(-1);
+    qm_fixture::write_file(path(QStringLiteral("out")), QStringLiteral("same.jpg"), QByteArray("kept"));
+    const QString wanted = path(QStringLiteral("out/same.jpg"));
+    QStringList taken;
+    run_batch(data(), sources.mid(0, 3), {wanted, wanted, wanted}, settings, BatchOptions{}, [&](const BatchFile& f) {
+        EXPECT_TRUE(f.ok) << qPrintable(f.error);
+        taken << f.output;
+    });
+    EXPECT_EQ(taken, (QStringList{path(QStringLiteral("out/same (2).jpg")), path(QStringLiteral("out/same (3).jpg")),
+                                  path(QStringLiteral("out/same (4).jpg"))}));
+    EXPECT_EQ(qm_fixture::read_file(wanted), QByteArray("kept"));
+    EXPECT_EQ(QImage(taken[2]).width(), QImage(render(sources[2], get_exif(sources[2]))).width());
 }
 
 } // namespace

@@ -135,6 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
         CliFailure{"SourcePathWithNewline", {QStringLiteral("render"), QStringLiteral("{DIR}/a\nb.jpg"), QStringLiteral("{OUT}")}, {QStringLiteral("a\\nb.jpg")}},
         CliFailure{"OutputNotJpeg", {QStringLiteral("render"), QStringLiteral("{SRC}"), QStringLiteral("{DIR}/o.png")}, {QStringLiteral("o.png")}},
         CliFailure{"OutputFolderMissing", {QStringLiteral("render"), QStringLiteral("{SRC}"), QStringLiteral("{DIR}/nowhere/o.jpg")}, {QStringLiteral("nowhere")}},
+        // The HEVC decoder prints its own complaint; only ours is shown.
+        CliFailure{"HeifDecoderChatter",
+                   {QStringLiteral("render"), kRecordOption, kUnknownMake,
+                    QStringLiteral(QM_SOURCE_DIR "/tests/regressions/heif-decoder-chatter-de265.heic"), QStringLiteral("{OUT}")},
+                   {QStringLiteral("heif-decoder-chatter-de265.heic"), QStringLiteral("not a readable HEIF")}},
         CliFailure{"DamagedFallbackLogo",
                    {QStringLiteral("--data"), QStringLiteral("{DATA}"), QStringLiteral("render"), kRecordOption, kUnknownMake,
                     QStringLiteral("{SRC}"), QStringLiteral("{OUT}")},

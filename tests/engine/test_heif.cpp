@@ -339,3 +339,52 @@ TEST_F(Heif, CliRendersAndReadsHeif)
     EXPECT_EQ(QImage(path(QStringLiteral("batch/IMG_0002.jpg"))).width(), out.width());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("batch/IMG_0002.heic"))));
 }
+
+namespace {
+
+// A TIFF block as a HEIF may hold it: the encoder for JPEG would squeeze it
+// into one segment itself.
+QByteArray tiff_without_a_ceiling(const qm_fixture::ExifEdit& edit)
+{
+    Exiv2::ExifData exif;
+    edit(exif);
+    Exiv2::MemIo io;
+    Exiv2::TiffParser::encode(io, nullptr, 0, Exiv2::littleEndian, exif, Exiv2::IptcData(), Exiv2::XmpData());
+    io.seek(0, Exiv2::BasicIo::beg);
+    const Exiv2::DataBuf buf = io.read(long(io.size()));
+    return QByteArray(reinterpret_cast<const char*>(buf.pData_), qsizetype(buf.size_));
+}
+
+// A block made large by its maker note, as a phone's long one is.
+qm_fixture::ExifEdit with_maker_note(int bytes)
+{
+    return [bytes](Exiv2::ExifData& e) {
+        qm_fixture::set_typical_tags(e);
+        std::vector<Exiv2::byte> note(static_cast<size_t>(bytes));
+        for (size_t i = 0; i < note.size(); ++i)
+            note[i] = Exiv2::byte(i * 7);
+        Exiv2::DataValue value(Exiv2::undefined);
+        value.read(note.data(), long(note.size()), Exiv2::littleEndian);
+        e.add(Exiv2::ExifKey("Exif.Photo.MakerNote"), &value);
+    };
+}
+
+TEST_F(Heif, ExifTooLargeForAJpegRendersWithoutItsMakerNote)
+{
+    for (const int bytes : {60000, 70000, 200000}) {
+        SCOPED_TRACE(bytes);
+        const QByteArray tiff = tiff_without_a_ceiling(with_maker_note(bytes));
+        ASSERT_GT(tiff.size(), bytes);
+        const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("long_note.heic"),
+                                                   qm_fixture::make_heif(corner_photo(64, 48), 1, tiff));
+        const QString out = render(src, get_exif(src));
+        const Exiv2::ExifData d = exif_of(out);
+        EXPECT_NE(tag(d, "Exif.Image.Model"), "<missing>");
+        EXPECT_NE(tag(d, "Exif.Photo.ExposureTime"), "<missing>");
+        EXPECT_NE(tag(d, "Exif.Image.Artist").find("; Quillmark"), std::string::npos);
+        // What fits one segment is kept whole.
+        EXPECT_EQ(tag(d, "Exif.Photo.MakerNote") != "<missing>", bytes < kMaxExifTiffBytes - 2000);
+    }
+}
+
+} // namespace

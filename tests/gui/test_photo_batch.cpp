@@ -305,6 +305,22 @@ TEST_F(BatchTest, SameFileNamesInOneRunGetNumberedOutputs)
     EXPECT_GT(second.height(), second.width());
 }
 
+TEST_F(BatchTest, ASecondBatchIntoTheSameFolderKeepsTheFirstOnesPhotos)
+{
+    run_batch(photos(2), path("out"));
+    const QByteArray first = qm_fixture::read_file(path("out/QuillMark-IMG_1.JPG"));
+    // The same names again, other photos: numbered past what is there.
+    const QStringList again{write_photo(path("in2"), QStringLiteral("IMG_1.JPG"), 80, 120),
+                            write_photo(path("in2"), QStringLiteral("IMG_2.JPG"), 80, 120)};
+    run_batch(again, path("out"));
+    EXPECT_EQ(qm_fixture::read_file(path("out/QuillMark-IMG_1.JPG")), first);
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::Files, QDir::Name),
+              (QStringList{"QuillMark-IMG_1 (2).JPG", "QuillMark-IMG_1.JPG", "QuillMark-IMG_2 (2).JPG",
+                           "QuillMark-IMG_2.JPG"}));
+    const QImage second(path("out/QuillMark-IMG_1 (2).JPG"));
+    EXPECT_GT(second.height(), second.width());
+}
+
 TEST_F(BatchTest, WithoutAFontThePickAsksAndPreparesNothing)
 {
     pick(photos(2));
@@ -379,13 +395,14 @@ TEST(BatchOutputs, NamesAndClashes)
          {"/out/IMG_1.JPG", "/out/IMG_2.JPG"}, {}},
         {"same names numbered", root + "/out", "QuillMark-", {a1, b1, a2, noext, noext},
          {root + "/out/QuillMark-IMG_1.JPG", root + "/out/QuillMark-IMG_1 (2).JPG",
-          root + "/out/QuillMark-IMG_2.JPG", root + "/out/QuillMark-photo",
-          root + "/out/QuillMark-photo (2)"},
+          root + "/out/QuillMark-IMG_2.JPG", root + "/out/QuillMark-photo.jpg",
+          root + "/out/QuillMark-photo (2).jpg"},
          {}},
-        // The output is a JPEG: HEIF names take ".jpg", and may then meet a JPEG's name.
-        {"HEIF names", "/out", "QuillMark-", {"/a/IMG_1.HEIC", "/b/IMG_2.heif", "/c/IMG_1.jpg", "/d/x.heic.JPG"},
+        // The output is a JPEG: other names take ".jpg", and may then meet a JPEG's name.
+        {"HEIF and AVIF names", "/out", "QuillMark-",
+         {"/a/IMG_1.HEIC", "/b/IMG_2.heif", "/c/IMG_1.jpg", "/d/x.heic.JPG", "/e/phone.avif", "/f/scan.jpeg"},
          {"/out/QuillMark-IMG_1.jpg", "/out/QuillMark-IMG_2.jpg", "/out/QuillMark-IMG_1 (2).jpg",
-          "/out/QuillMark-x.heic.JPG"},
+          "/out/QuillMark-x.heic.JPG", "/out/QuillMark-phone.jpg", "/out/QuillMark-scan.jpeg"},
          {}},
         {"own folder, custom names", root + "/a", "", {a2, a1}, {}, a2},
         {"own folder through a link", root + "/link_to_a", "", {b1, a2}, {}, a2},
@@ -399,6 +416,9 @@ TEST(BatchOutputs, NamesAndClashes)
         EXPECT_EQ(plan.clashes(), !c.clash.isEmpty());
         if (!c.outputs.isEmpty()) {
             EXPECT_EQ(plan.outputs, c.outputs);
+            // Numbers are the run's to give, past whatever the folder holds.
+            for (qsizetype i = 0; i < plan.wanted.size(); ++i)
+                EXPECT_FALSE(plan.wanted[i].contains(QLatin1String(" (")));
         }
     }
 

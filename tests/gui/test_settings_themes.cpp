@@ -11,8 +11,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <iostream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -242,6 +248,30 @@ TEST(JsonFileReading, BadFilesFailWithTheFileNamed)
         ProbeFile file("settings.json");
         const QString message = error_of([&] { file.read(path); });
         EXPECT_TRUE(message.startsWith(c.message_start)) << message.toStdString();
+    }
+}
+
+TEST(JsonFileReading, PipeOrDeviceIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath("zero.json");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString& path : {fifo, zero}) {
+        SCOPED_TRACE(path.toStdString());
+        auto message = std::async(std::launch::async, [&] {
+            ProbeFile file("settings.json");
+            return error_of([&] { file.read(path); });
+        });
+        // Bounded here, so a reader that blocks fails instead of hanging.
+        if (message.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            FAIL() << "the read blocked";
+        }
+        EXPECT_EQ(message.get(), QStringLiteral("settings.json: cannot read %1 (not a regular file)").arg(path));
     }
 }
 

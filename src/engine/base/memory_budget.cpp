@@ -1,9 +1,9 @@
 #include "engine/base/memory_budget.h"
 
+#include "engine/base/bounded_file.h"
 #include "engine/base/engine_error.h"
 #include "engine/base/input_limits.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -13,12 +13,11 @@ namespace Function {
 
 int64_t read_memory_budget(const QString& settings_path)
 {
-    QFile f(settings_path);
-    if (!f.open(QIODevice::ReadOnly))
+    // A file that cannot be read is the render's own settings read to report.
+    const BoundedRead r = read_bounded_file(settings_path, kMaxSettingsBytes, QStringLiteral("a settings file"));
+    if (!r.ok())
         return kDefaultMemoryBudget;
-    if (f.size() > kMaxSettingsBytes)
-        return kDefaultMemoryBudget; // the render's own settings read reports it
-    const QJsonValue v = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("render_memory_mb"));
+    const QJsonValue v = QJsonDocument::fromJson(r.bytes).object().value(QStringLiteral("render_memory_mb"));
     if (v.isUndefined())
         return kDefaultMemoryBudget;
     const double mb = v.toDouble(-1);

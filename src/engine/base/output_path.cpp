@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,23 +22,29 @@ bool same_file(const QString& a, const QString& b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+namespace {
+
+bool has_jpeg_suffix(const QString& name)
+{
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    static const QStringList jpeg{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
+                                  QStringLiteral("jfif")};
+    return jpeg.contains(suffix);
+}
+
+} // namespace
+
 QString jpeg_file_name(const QString& source_name)
 {
-    const qsizetype dot = source_name.lastIndexOf(u'.');
-    if (dot <= 0)
+    if (has_jpeg_suffix(source_name))
         return source_name;
-    const QString ext = source_name.mid(dot + 1).toLower();
-    if (ext == QStringLiteral("heic") || ext == QStringLiteral("heif"))
-        return source_name.left(dot) + QStringLiteral(".jpg");
-    return source_name;
+    const qsizetype dot = source_name.lastIndexOf(u'.');
+    return (dot <= 0 ? source_name : source_name.left(dot)) + QStringLiteral(".jpg");
 }
 
 void check_output_path(const QString& source, const QString& output)
 {
-    const QString suffix = QFileInfo(output).suffix().toLower();
-    static const QStringList jpeg{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
-                                  QStringLiteral("jfif")};
-    if (!jpeg.contains(suffix))
+    if (!has_jpeg_suffix(output))
         throw EngineError(QStringLiteral("%1: unknown image extension (expected .jpg or .jpeg)").arg(output));
 
     bool same = same_file(source, output);
@@ -77,6 +84,73 @@ void commit_or_throw(QSaveFile& file, const QString& path)
         throw_write_error(file, path);
     if (!file.commit())
         throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, file.errorString()));
+}
+
+QString numbered_name(const QString& name, int n)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString tag = QStringLiteral(" (%1)").arg(n);
+    if (dot <= 0)
+        return name + tag;
+    return name.left(dot) + tag + name.mid(dot);
+}
+
+namespace {
+
+// Links the open file `fd` to `target`; false with errno set when it
+// cannot, EEXIST when the name is taken.
+bool link_open_file(int fd, const QByteArray& target)
+{
+    // The descriptor's link in /proc works for a temporary file without a
+    // name of its own (O_TMPFILE) too; AT_EMPTY_PATH is the way without
+    // /proc, for a process allowed to use it.
+    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    const int proc_errno = errno;
+    if (::linkat(fd, "", AT_FDCWD, target.constData(), AT_EMPTY_PATH) == 0)
+        return true;
+    if (errno != EEXIST)
+        errno = proc_errno;
+    return false;
+}
+
+} // namespace
+
+QString commit_as_new(QSaveFile& file, const QString& path)
+{
+    if (file.error() != QFileDevice::NoError || !file.flush())
+        throw_write_error(file, path);
+    const auto discard = [&file] {
+        file.cancelWriting();
+        file.commit(); // removes the temporary file; a linked copy stays
+    };
+    const auto fail = [&](const QString& at, int error) {
+        discard();
+        throw EngineError(QStringLiteral("%1: cannot write: %2").arg(at, QString::fromLocal8Bit(std::strerror(error))));
+    };
+    const int fd = file.handle();
+    if (::fsync(fd) != 0)
+        fail(path, errno);
+    const QString dir = directory_part(path);
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    // Far more than any folder holds under one name; a bound all the same.
+    constexpr int kMaxNumber = 100000;
+    for (int n = 1; n <= kMaxNumber; ++n) {
+        QString candidate = path;
+        if (n > 1)
+            candidate = (path.contains(u'/') ? (dir.endsWith(u'/') ? dir : dir + u'/') : QString()) + numbered_name(name, n);
+        if (link_open_file(fd, QFile::encodeName(candidate))) {
+            discard();
+            return candidate;
+        }
+        if (errno != EEXIST)
+            fail(candidate, errno);
+    }
+    fail(path, EEXIST);
+    return {};
 }
 
 QString directory_part(const QString& path)

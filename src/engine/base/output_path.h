@@ -10,9 +10,10 @@ namespace Function {
 // included): a render must never overwrite the photo it reads.
 void check_output_path(const QString& source, const QString& output);
 
-// The output's file name for a source's file name: a HEIF name
-// ("IMG_1.HEIC", "a.heif") takes ".jpg" in place of its extension, since
-// the output is always a JPEG; any other name is kept as it is.
+// The output's file name for a source's file name: the output is always a
+// JPEG, so a JPEG name ("IMG_1.JPG", "a.jpeg") is kept as it is and any
+// other takes ".jpg" in place of its extension ("IMG_1.HEIC", "a.avif"), or
+// at its end when it has none.
 QString jpeg_file_name(const QString& source_name);
 
 // Whether two paths name the same existing file.
@@ -23,6 +24,18 @@ bool same_file(const QString& a, const QString& b);
 // is thrown, the cause being the system's own ("No space left on device"),
 // never QSaveFile's "Writing canceled by application".
 void commit_or_throw(QSaveFile& file, const QString& path);
+
+// Finishes a QSaveFile under a name that did not exist: `path`, or else the
+// first free one of "path (2)", "path (3)"... (numbered_name), and returns
+// the path taken. Each name is claimed by hard-linking the finished
+// temporary file to it, which fails on an existing name, so nothing is ever
+// replaced, whichever process made the name meanwhile. Failures throw as
+// commit_or_throw does.
+QString commit_as_new(QSaveFile& file, const QString& path);
+
+// "IMG_1.JPG" and 2 give "IMG_1 (2).JPG"; a name without an extension takes
+// the number at its end.
+QString numbered_name(const QString& name, int n);
 
 // Throws the error of a failed write to `file`, after removing its
 // temporary file.

@@ -14,16 +14,6 @@ QString file_name_of(const QString& path)
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
-// "IMG_1.JPG" and 2 give "IMG_1 (2).JPG".
-QString numbered(const QString& name, int n)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString tag = QStringLiteral(" (%1)").arg(n);
-    if (dot <= 0)
-        return name + tag;
-    return name.left(dot) + tag + name.mid(dot);
-}
-
 // The path an output would have once links and ".." are resolved; it may
 // not exist yet, but its folder does.
 QString resolved_output(const QString& output)
@@ -46,8 +36,9 @@ BatchOutputs plan_batch_outputs(const QString& folder, const QString& name_part,
         const QString name = name_part + Function::jpeg_file_name(file_name_of(source));
         QString unique = name;
         for (int n = 2; taken.contains(unique); ++n)
-            unique = numbered(name, n);
+            unique = Function::numbered_name(name, n);
         taken.insert(unique);
+        plan.wanted << folder + QLatin1Char('/') + name;
         plan.outputs << folder + QLatin1Char('/') + unique;
     }
 

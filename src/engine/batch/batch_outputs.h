@@ -4,13 +4,17 @@
 #include <QStringList>
 
 // Where a batch writes each photo: the folder, "/", the name part and the
-// source's file name (a HEIF source's with ".jpg" in place of its
-// extension). Two sources with the same file name get distinct
+// source's file name with ".jpg" in place of its extension, whatever the
+// source's format. Two sources with the same file name get distinct
 // outputs (" (2)", " (3)"... before the extension, later ones numbered), and
 // an output that would be one of the sources themselves is reported, so the
 // batch can refuse to start rather than overwrite a photo it reads.
 struct BatchOutputs {
-    QStringList outputs; // one per source, in the sources' order
+    // The names each output is claimed from (run_batch): one per source, in
+    // the sources' order, not yet numbered.
+    QStringList wanted;
+    // The names they take in a folder that holds none of them.
+    QStringList outputs;
     QString clash_source; // the source an output would overwrite, if any
     QString clash_output;
 

@@ -119,7 +119,8 @@ public:
                 Slot& slot = wait_for(k);
                 if (slot.file.ok) {
                     try {
-                        slot.writer->commit();
+                        // Never over a file that exists, made by anyone.
+                        slot.file.output = slot.writer->commit_as_new();
                     } catch (const EngineError& e) {
                         slot.file.ok = false;
                         slot.file.error = e.message();

@@ -41,7 +41,8 @@ struct BatchOptions {
 // The outcome of one file, reported in list order.
 struct BatchFile {
     int index = 0; // from 0
-    QString source, output;
+    QString source;
+    QString output; // the name taken, once in place; the name wanted before
     PhotoRecord record; // as read; the empty record when unreadable
     bool ok = false;
     QString error;
@@ -56,7 +57,9 @@ struct BatchSummary {
 // Renders each source (with the data files of `data`), with its own record and no rotation, into the output
 // of the same index, several at once on worker threads, and commits the
 // outputs in list order: the output of file k appears only after those of
-// 1..k-1. `on_file` runs on the caller's thread after each file, in list
+// 1..k-1. An output never replaces a file: it takes the first free name of
+// the one given, then " (2)", " (3)"... (commit_as_new), so sources that
+// share a name are numbered in list order. `on_file` runs on the caller's thread after each file, in list
 // order, once its output is in place or its failure known; `on_wait`, when
 // given, just before the caller starts waiting for file k. With
 // stop_on_error, nothing after a failing file is committed: the outputs

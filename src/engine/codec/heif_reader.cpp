@@ -1,8 +1,11 @@
 #include "engine/codec/heif_reader.h"
 
+#include "engine/base/bounded_file.h"
 #include "engine/base/engine_error.h"
 #include "engine/base/image_buffer.h"
 #include "engine/base/memory_budget.h"
+#include "engine/base/quiet_stderr.h"
+#include "engine/codec/heif_container_check.h"
 
 #include <QFile>
 
@@ -131,13 +134,11 @@ bool looks_like_heif(QByteArrayView head)
 
 bool is_heif_file(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
     // A pipe or device is never read here: it could block.
-    if (!f.isSequential())
-        return looks_like_heif(f.read(512));
-    return false;
+    std::unique_ptr<QFile> f;
+    if (!open_regular_file(path, &f).isEmpty())
+        return false;
+    return looks_like_heif(f->read(512));
 }
 
 struct HeifReader::Impl {
@@ -162,12 +163,8 @@ struct HeifReader::Impl {
 HeifReader::HeifReader(const QString& path) : path_(path), d_(std::make_unique<Impl>())
 {
     Impl& d = *d_;
-    d.file = std::make_unique<QFile>(path);
-    if (!d.file->open(QIODevice::ReadOnly))
-        throw EngineError(QStringLiteral("%1: cannot open: %2").arg(path, d.file->errorString()));
     // A pipe or device could block the read for ever.
-    if (d.file->isSequential())
-        throw EngineError(QStringLiteral("%1: not a regular file").arg(path));
+    d.file = open_regular_file(path);
     d.in = d.file.get();
     read_container();
 }
@@ -211,12 +208,34 @@ void HeifReader::read_container()
         throw EngineError(QStringLiteral("%1: the HEIF file (%2 MiB) is over the %3 MiB a photo may have")
                               .arg(path).arg(d.file_bytes >> 20).arg(kMaxFileBytes >> 20));
 
+    // libheif's parse grows with the item count, and it believes the sizes
+    // the boxes declare: both are checked first.
+    HeifReadAt read_at;
+    if (d.in) {
+        read_at = [&d](qint64 offset, qint64 length) {
+            return d.in->seek(offset) ? d.in->read(length) : QByteArray();
+        };
+    } else {
+        read_at = [&d](qint64 offset, qint64 length) {
+            if (offset < 0 || offset >= d.bytes.size())
+                return QByteArray();
+            return d.bytes.sliced(offset, std::min<qint64>(length, d.bytes.size() - offset)).toByteArray();
+        };
+    }
+    check_heif_container(read_at, d.file_bytes, path);
+    if (d.in && !d.in->seek(0))
+        throw EngineError(QStringLiteral("%1: cannot read the file").arg(path));
+
     d.ctx = heif_context_alloc();
     if (!d.ctx)
         throw EngineError(QStringLiteral("%1: not enough memory").arg(path));
     heif_context_set_maximum_image_size_limit(d.ctx, kMaxSide);
-    heif_error e = d.in ? heif_context_read_from_reader(d.ctx, &kDeviceReader, d.in, nullptr)
-                        : heif_context_read_from_memory_without_copy(d.ctx, d.bytes.data(), size_t(d.bytes.size()), nullptr);
+    heif_error e{};
+    {
+        const QuietStderr quiet; // decoder plugins speak for themselves
+        e = d.in ? heif_context_read_from_reader(d.ctx, &kDeviceReader, d.in, nullptr)
+                 : heif_context_read_from_memory_without_copy(d.ctx, d.bytes.data(), size_t(d.bytes.size()), nullptr);
+    }
     if (e.code != heif_error_Ok)
         throw EngineError(unreadable(path, e));
     e = heif_context_get_primary_image_handle(d.ctx, &d.handle);
@@ -281,7 +300,13 @@ QImage HeifReader::decode_shared()
     heif_decoding_options* options = heif_decoding_options_alloc();
     options->convert_hdr_to_8bit = 1;
     heif_image* img = nullptr;
-    const heif_error e = heif_decode_image(d.handle, &img, heif_colorspace_RGB, heif_chroma_interleaved_RGB, options);
+    heif_error e{};
+    {
+        // libde265 and the AV1 decoders print lines of their own; the
+        // failure is reported below, in one line.
+        const QuietStderr quiet;
+        e = heif_decode_image(d.handle, &img, heif_colorspace_RGB, heif_chroma_interleaved_RGB, options);
+    }
     heif_decoding_options_free(options);
     if (e.code != heif_error_Ok)
         throw EngineError(unreadable(path_, e));

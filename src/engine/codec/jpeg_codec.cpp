@@ -1,5 +1,6 @@
 #include "engine/codec/jpeg_codec.h"
 
+#include "engine/base/bounded_file.h"
 #include "engine/base/engine_error.h"
 #include "engine/base/image_buffer.h"
 #include "engine/base/memory_budget.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <csetjmp>
@@ -23,7 +25,8 @@
 // For the entropy decoder's hook, which the MCU count needs.
 #include <jpegint.h>
 
-#include <sys/mman.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Function {
 
@@ -141,17 +144,76 @@ void cmyk_row_to_rgb(const uchar* in, uchar* out, int width, bool inverted, bool
     }
 }
 
+// The file as the decoder asks for it, a chunk at a time, read rather than
+// mapped: a source cut short or rewritten under a render then gives a read
+// that ends early or damaged data, never a signal that ends the process.
+// Only the chunk in hand is held. At the end of the data it hands out a
+// fake end marker with libjpeg's own end-of-file warning, as the memory
+// source does.
+struct FileSource {
+    jpeg_source_mgr pub{};
+    int fd = -1;
+    std::vector<JOCTET> buffer;
+    qint64 read = 0; // bytes taken from the file so far
+
+    static constexpr size_t kChunk = size_t(256) << 10;
+
+    static void init(j_decompress_ptr) {}
+    static boolean fill(j_decompress_ptr cinfo)
+    {
+        auto* src = reinterpret_cast<FileSource*>(cinfo->src);
+        ssize_t n = 0;
+        do
+            n = ::read(src->fd, src->buffer.data(), src->buffer.size());
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) {
+            WARNMS(cinfo, JWRN_JPEG_EOF);
+            src->buffer[0] = JOCTET(0xFF);
+            src->buffer[1] = JOCTET(JPEG_EOI);
+            n = 2;
+        } else {
+            src->read += n;
+        }
+        src->pub.next_input_byte = src->buffer.data();
+        src->pub.bytes_in_buffer = size_t(n);
+        return TRUE;
+    }
+    static void skip(j_decompress_ptr cinfo, long count)
+    {
+        auto* src = reinterpret_cast<FileSource*>(cinfo->src);
+        if (count <= 0)
+            return;
+        while (size_t(count) > src->pub.bytes_in_buffer) {
+            count -= long(src->pub.bytes_in_buffer);
+            fill(cinfo);
+        }
+        src->pub.next_input_byte += count;
+        src->pub.bytes_in_buffer -= size_t(count);
+    }
+    static void term(j_decompress_ptr) {}
+
+    void attach(j_decompress_ptr cinfo, int file)
+    {
+        fd = file;
+        buffer.resize(kChunk);
+        pub.init_source = init;
+        pub.fill_input_buffer = fill;
+        pub.skip_input_data = skip;
+        pub.resync_to_restart = jpeg_resync_to_restart;
+        pub.term_source = term;
+        cinfo->src = &pub;
+    }
+};
+
 } // namespace
 
 struct JpegReader::Impl {
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
-    QFile file;
-    QByteArray owned; // bytes given, or read when the file cannot be mapped
-    const uchar* data = nullptr;
+    std::unique_ptr<QFile> file; // when read from a path, through `source`
+    FileSource source;
+    QByteArray owned; // bytes given
     qint64 size = 0;
-    bool mapped = false;
-    qint64 released = 0; // mapped bytes handed back, from the start
     bool created = false;
     bool started = false;
     bool decoded = false;
@@ -248,18 +310,18 @@ uint64_t block_count(const jpeg_decompress_struct& c)
 // anything of the claimed size exists. Arithmetic coding can spend less than
 // a bit on a flat block; there the memory budget and the decoder's own
 // ceiling bound the cost instead.
-void check_data_floor(const QString& path, const jpeg_decompress_struct& c)
+void check_data_floor(const QString& path, const jpeg_decompress_struct& c, qint64 remaining)
 {
     if (c.arith_code)
         return;
-    const uint64_t bits = uint64_t(c.src->bytes_in_buffer) * 8;
+    const uint64_t bits = uint64_t(std::max<qint64>(remaining, 0)) * 8;
     if (block_count(c) > bits)
         throw EngineError(QStringLiteral("%1: the frame header claims %2 x %3 pixels, more than its %4 bytes of "
                                          "image data can hold")
                               .arg(path)
                               .arg(c.image_width)
                               .arg(c.image_height)
-                              .arg(qulonglong(c.src->bytes_in_buffer)));
+                              .arg(qlonglong(remaining)));
 }
 
 } // namespace
@@ -267,20 +329,11 @@ void check_data_floor(const QString& path, const jpeg_decompress_struct& c)
 JpegReader::JpegReader(const QString& path) : path_(path), d_(std::make_unique<Impl>())
 {
     Impl& d = *d_;
-    d.file.setFileName(path);
-    if (!d.file.open(QIODevice::ReadOnly))
-        throw EngineError(QStringLiteral("%1: cannot open: %2").arg(path, d.file.errorString()));
-    d.size = d.file.size();
+    d.file = open_regular_file(path);
+    d.size = d.file->size();
     if (d.size <= 0)
         throw EngineError(QStringLiteral("%1: not a JPEG file (empty)").arg(path));
-    d.data = d.file.map(0, d.size);
-    d.mapped = d.data != nullptr;
-    if (!d.data) {
-        d.owned = d.file.readAll();
-        if (d.owned.size() != d.size)
-            throw EngineError(QStringLiteral("%1: cannot read: %2").arg(path, d.file.errorString()));
-        d.data = reinterpret_cast<const uchar*>(d.owned.constData());
-    }
+    ::posix_fadvise(d.file->handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
     read_header();
 }
 
@@ -290,7 +343,6 @@ JpegReader::JpegReader(const QByteArray& bytes, const QString& name) : path_(nam
     if (bytes.isEmpty())
         throw EngineError(QStringLiteral("%1: not a JPEG file (empty)").arg(name));
     d.owned = bytes; // shared, not copied
-    d.data = reinterpret_cast<const uchar*>(d.owned.constData());
     d.size = d.owned.size();
     read_header();
 }
@@ -302,12 +354,18 @@ void JpegReader::read_header()
     install(&d.err.pub, on_read_message);
     jpeg_create_decompress(&d.cinfo);
     d.created = true;
-    jpeg_mem_src(&d.cinfo, d.data, static_cast<unsigned long>(d.size));
+    if (d.file)
+        d.source.attach(&d.cinfo, d.file->handle());
+    else
+        jpeg_mem_src(&d.cinfo, reinterpret_cast<const uchar*>(d.owned.constData()), static_cast<unsigned long>(d.size));
     if (!guarded_header(&d.cinfo, &d.err))
         throw EngineError(fail_text(path_, "not a readable JPEG", d.err.message));
     if (d.cinfo.image_width == 0 || d.cinfo.image_height == 0)
         throw EngineError(QStringLiteral("%1: not a readable JPEG: empty frame").arg(path_));
-    check_data_floor(path_, d.cinfo);
+    // What the file holds past the header, as far as its size says.
+    const qint64 remaining = d.file ? d.size - d.source.read + qint64(d.cinfo.src->bytes_in_buffer)
+                                    : qint64(d.cinfo.src->bytes_in_buffer);
+    check_data_floor(path_, d.cinfo, remaining);
 
     qint64 carried_bytes = 0;
     for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next) {
@@ -461,31 +519,6 @@ void JpegReader::read_rows(uchar* const* rows, int count)
         done += int(got);
         d.given += int(got);
     }
-    release_behind(d, false);
-}
-
-// The decoder reads the file once, front to back: what it has passed leaves
-// this process's memory (`all`: the whole file, once decoded), so a large
-// photo holds only what is still ahead. Anything that reads those bytes
-// again gets them back from the page cache.
-void JpegReader::release_behind(Impl& d, bool all)
-{
-    constexpr qint64 kStep = qint64(1) << 20;
-    if (!d.mapped || !d.cinfo.src)
-        return;
-    qint64 upto = d.size;
-    if (!all) {
-        // Past the end the source hands out a fake end marker of its own.
-        const auto next = reinterpret_cast<uintptr_t>(d.cinfo.src->next_input_byte);
-        const auto start = reinterpret_cast<uintptr_t>(d.data);
-        if (next < start || next - start > uintptr_t(d.size))
-            return;
-        upto = std::max<qint64>(0, qint64(next - start) - kStep) / kStep * kStep;
-    }
-    if (upto <= d.released)
-        return;
-    madvise(const_cast<uchar*>(d.data) + d.released, size_t(upto - d.released), MADV_DONTNEED);
-    d.released = upto;
 }
 
 int JpegReader::rows_read() const
@@ -498,7 +531,6 @@ void JpegReader::finish_rows()
     Impl& d = *d_;
     if (!guarded_finish(&d.cinfo, &d.err))
         throw EngineError(fail_text(path_, "corrupt or truncated JPEG data", d.err.message));
-    release_behind(d, true);
 }
 
 void JpegReader::decode_into(QImage& dst, QPoint at)

@@ -81,7 +81,6 @@ private:
     void read_header();
 
     struct Impl;
-    static void release_behind(Impl& d, bool all);
     QString path_;
     QByteArray exif_;
     QByteArray icc_;

@@ -228,6 +228,15 @@ void JpegRowWriter::commit()
     commit_or_throw(d.file, path_);
 }
 
+QString JpegRowWriter::commit_as_new()
+{
+    Impl& d = *d_;
+    if (!d.finished)
+        throw EngineError(QStringLiteral("%1: the picture is incomplete").arg(path_));
+    d.finished = false;
+    return Function::commit_as_new(d.file, path_);
+}
+
 void JpegRowWriter::fail(Impl& d)
 {
     d.release();

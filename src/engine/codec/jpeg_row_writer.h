@@ -43,6 +43,10 @@ public:
     void finish();
     // Moves the finished file into place.
     void commit();
+    // Puts the finished file in place under a name that did not exist: its
+    // path, or the first free one numbered " (2)", " (3)"... (commit_as_new).
+    // Returns the path taken.
+    QString commit_as_new();
 
 private:
     struct Impl;

@@ -1,8 +1,9 @@
 #include "engine/codec/logo_png.h"
 
+#include "engine/base/bounded_file.h"
 #include "engine/base/input_limits.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QImageReader>
 
 #include <cstring>
@@ -13,8 +14,6 @@ namespace Function {
 
 namespace {
 
-// Far beyond any logo; keeps a lying header from costing gigabytes.
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 constexpr qint64 kMaxPixels = kMaxLogoPixels;
 
 QImage read_png(const QByteArray& bytes, QString* error)
@@ -55,19 +54,19 @@ QImage read_png(const QByteArray& bytes, QString* error)
 
 QImage read_logo_image(const QString& path, QString* error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
+    BoundedRead read = read_bounded_file(path, kMaxLogoBytes, QStringLiteral("a logo file"));
+    if (!read.ok()) {
+        *error = read.problem;
         return QImage();
     }
-    if (f.size() > kMaxFileBytes) {
-        *error = QStringLiteral("file too large");
-        return QImage();
-    }
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = std::move(read.bytes);
     if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
         return read_png(bytes, error);
-    QImageReader reader(path);
+    // From the bytes read, not the path again.
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
+    QImageReader reader(&in);
     const QSize claimed = reader.size();
     if (claimed.isValid() && qint64(claimed.width()) * claimed.height() > kMaxPixels) {
         *error = QStringLiteral("claims %1 x %2 pixels").arg(claimed.width()).arg(claimed.height());

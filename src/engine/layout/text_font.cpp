@@ -1,10 +1,11 @@
 #include "engine/layout/text_font.h"
 
+#include "engine/base/bounded_file.h"
 #include "engine/base/engine_error.h"
+#include "engine/base/input_limits.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QGlyphRun>
 #include <QPainter>
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -20,11 +22,12 @@ namespace Function {
 
 namespace {
 
-// The bytes of a font file, mapped again only when the file changed: a
+// The bytes of a font file, read again only when the file changed: a
 // slider step or a batch renders with the same large face over and over,
-// the workers of a batch share one copy, and only the pages of the glyphs
-// drawn are ever read (a CJK face is some 16 MiB).
-QByteArray font_bytes(const QString& path)
+// and the workers of a batch share one copy. Read, not mapped, so a font
+// rewritten meanwhile cannot end the process with a signal. An error is
+// the reason the file cannot be used, without its path.
+QByteArray font_bytes(const QString& path, QString* error, bool* missing)
 {
     struct Version {
         QString path;
@@ -33,34 +36,41 @@ QByteArray font_bytes(const QString& path)
         quint64 inode = 0;
         bool operator==(const Version&) const = default;
     };
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    std::unique_ptr<QFile> file;
+    *error = open_regular_file(path, &file, missing);
+    if (!error->isEmpty())
         return QByteArray();
+    struct stat st {};
+    if (::fstat(file->handle(), &st) != 0) {
+        *error = QStringLiteral("cannot read the file");
+        return QByteArray();
+    }
     const Version now{path, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
                       quint64(st.st_ino)};
     static std::mutex m;
-    // One mapping per version of each face: a render in the split style
-    // takes two faces, one after the other. Mappings stay open, as a face
-    // made from one may outlive its render.
-    struct Mapped {
+    // One copy per version of each face: a render in the split style takes
+    // two faces, one after the other.
+    struct Held {
         Version version;
         QByteArray bytes;
-        std::unique_ptr<QFile> file;
     };
-    static std::vector<Mapped> mapped;
+    static std::vector<Held> held;
     std::lock_guard<std::mutex> lock(m);
-    for (const Mapped& e : mapped)
+    for (const Held& e : held)
         if (e.version == now)
             return e.bytes;
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
+    if (now.size > kMaxFontBytes) {
+        *error = QStringLiteral("%1 bytes, more than a font file may hold (%2)").arg(now.size).arg(kMaxFontBytes);
         return QByteArray();
-    const qint64 size = file->size();
-    const uchar* p = size > 0 ? file->map(0, size, QFileDevice::MapPrivateOption) : nullptr;
-    if (!p)
-        return file->readAll();
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(p), size);
-    mapped.push_back({now, bytes, std::move(file)});
+    }
+    const QByteArray bytes = file->read(now.size + 1);
+    if (file->error() != QFileDevice::NoError || bytes.size() != now.size) {
+        *error = QStringLiteral("cannot read the file");
+        return QByteArray();
+    }
+    // A face replaced since is dropped; the others stay for the next render.
+    std::erase_if(held, [&](const Held& e) { return e.version.path == path; });
+    held.push_back({now, bytes});
     return bytes;
 }
 
@@ -68,11 +78,16 @@ QByteArray font_bytes(const QString& path)
 
 TextFont TextFont::load(const QString& path, int pixel_size)
 {
-    if (!QFileInfo(path).isFile())
+    QString problem;
+    bool missing = false;
+    const QByteArray bytes = font_bytes(path, &problem, &missing);
+    if (missing)
         throw EngineError(QStringLiteral("%1: font file not found").arg(path));
+    if (!problem.isEmpty())
+        throw EngineError(QStringLiteral("%1: %2").arg(path, problem));
     TextFont f;
     // Load at a usable size; the requested one is applied below.
-    f.font_ = QRawFont(font_bytes(path), std::max(pixel_size, 1), QFont::PreferNoHinting);
+    f.font_ = QRawFont(bytes, std::max(pixel_size, 1), QFont::PreferNoHinting);
     if (!f.font_.isValid())
         throw EngineError(QStringLiteral("%1: cannot load the font").arg(path));
     f.size_ = pixel_size;

@@ -172,10 +172,21 @@ QByteArray ExifBlock::serialize() const
         QByteArray out = encode(d_->data);
         if (out.size() <= kMaxExifTiffBytes && !squeezed(d_->data, out))
             return out;
-        // Too large for one segment: the embedded thumbnail goes first, and
-        // nothing else is given up.
+        // Too large for one segment: the embedded thumbnail goes first, then
+        // the maker note (a HEIF's EXIF is not bound by a segment, and a long
+        // maker note is what makes it large); nothing else is given up.
         Exiv2::ExifData slim = d_->data;
         Exiv2::ExifThumb(slim).erase();
+        out = encode(slim);
+        if (out.size() <= kMaxExifTiffBytes && !squeezed(slim, out))
+            return out;
+        for (auto it = slim.begin(); it != slim.end();) {
+            const std::string group = it->groupName();
+            if (it->key() == "Exif.Photo.MakerNote" || group == "MakerNote" || Exiv2::ExifTags::isMakerGroup(group))
+                it = slim.erase(it);
+            else
+                ++it;
+        }
         out = encode(slim);
         if (out.size() > kMaxExifTiffBytes || squeezed(slim, out))
             throw EngineError(QStringLiteral("%1: the EXIF block is too large for a JPEG file").arg(d_->file));

@@ -36,7 +36,8 @@ public:
     void strip_gps();
 
     // Serialises the block. One that does not fit a JPEG APP1 segment loses
-    // its embedded thumbnail; if it still does not fit, this throws.
+    // its embedded thumbnail, then its maker note; if it still does not fit,
+    // this throws.
     QByteArray serialize() const;
 
     // Whether the last serialize() patched the source's bytes (rather than

@@ -1,5 +1,6 @@
 #include "engine/record/exif_record.h"
 
+#include "engine/base/bounded_file.h"
 #include "engine/base/engine_error.h"
 #include "engine/codec/heif_reader.h"
 #include "engine/metadata/exif_segment.h"
@@ -8,7 +9,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -273,18 +273,14 @@ PhotoRecord record_of(const QHash<QString, QString>& tags, const QString& file_p
 QHash<QString, QString> read_exif_tags(const QString& file_path)
 {
     return with_exiv2_errors(file_path, [&] {
-        const QFileInfo info(file_path);
-        if (info.isDir())
-            fail(file_path, QStringLiteral("is a folder, not a file"));
         // A pipe or device could block the read for ever.
-        if (info.exists() && !info.isFile())
-            fail(file_path, QStringLiteral("not a regular file"));
-        QFile file(file_path);
-        if (!file.open(QIODevice::ReadOnly))
-            fail(file_path, QStringLiteral("cannot open the file: ") + file.errorString());
-        QHash<QString, QString> tags = tags_of(file, file_path);
-        if (file.error() != QFileDevice::NoError)
-            fail(file_path, QStringLiteral("cannot read the file: ") + file.errorString());
+        std::unique_ptr<QFile> file;
+        const QString problem = open_regular_file(file_path, &file);
+        if (!problem.isEmpty())
+            fail(file_path, problem);
+        QHash<QString, QString> tags = tags_of(*file, file_path);
+        if (file->error() != QFileDevice::NoError)
+            fail(file_path, QStringLiteral("cannot read the file: ") + file->errorString());
         return tags;
     }); // the file is closed on every path, errors included
 }

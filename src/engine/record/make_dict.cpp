@@ -1,9 +1,9 @@
 #include "engine/record/make_dict.h"
 
+#include "engine/base/bounded_file.h"
 #include "engine/base/engine_error.h"
 #include "engine/base/input_limits.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -11,17 +11,9 @@ namespace Function {
 
 QHash<QString, QString> read_make_dict(const QString& settings_path)
 {
-    QFile f(settings_path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EngineError(QStringLiteral("%1: cannot read: %2").arg(settings_path, f.errorString()));
-    // The settings file is small; refuse anything absurd before reading it.
-    if (f.size() > kMaxSettingsBytes)
-        throw EngineError(QStringLiteral("%1: %2 bytes, more than a settings file may hold (%3)")
-                              .arg(settings_path)
-                              .arg(f.size())
-                              .arg(kMaxSettingsBytes));
+    const QByteArray bytes = read_bounded_file_or_throw(settings_path, kMaxSettingsBytes, QStringLiteral("a settings file"));
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
     if (err.error != QJsonParseError::NoError)
         throw EngineError(QStringLiteral("%1: not valid JSON: %2").arg(settings_path, err.errorString()));
     const QJsonValue table = doc.object().value(QStringLiteral("make_dict"));

@@ -1,6 +1,8 @@
 #include "engine/settings/gps_setting.h"
 
-#include <QFile>
+#include "engine/base/bounded_file.h"
+#include "engine/base/input_limits.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -8,11 +10,11 @@ namespace Function {
 
 bool read_strip_gps(const QString& settings_path)
 {
-    QFile f(settings_path);
-    // The logo table's reader has already refused a missing or absurd file.
-    if (!f.open(QIODevice::ReadOnly) || f.size() > 16 * 1024 * 1024)
+    // The logo table's reader reports a file that cannot be read.
+    const BoundedRead r = read_bounded_file(settings_path, kMaxSettingsBytes, QStringLiteral("a settings file"));
+    if (!r.ok())
         return false;
-    return QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("strip_gps")).toBool(false);
+    return QJsonDocument::fromJson(r.bytes).object().value(QStringLiteral("strip_gps")).toBool(false);
 }
 
 } // namespace Function

@@ -1,5 +1,6 @@
 #include "engine/settings/last_config.h"
 
+#include "engine/base/bounded_file.h"
 #include "engine/base/engine_error.h"
 #include "engine/base/input_limits.h"
 #include "engine/base/output_path.h"
@@ -103,13 +104,11 @@ void config(const DataRoot& data, const QString& file_path, int quality, const Q
 
 LastConfig load_config(const DataRoot& data)
 {
-    constexpr qint64 kMaxSize = kMaxConfigBytes;
-    QFile file(data.config_file());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSize)
+    // A pipe or device in its place gives the defaults without a wait.
+    const BoundedRead read = read_bounded_file(data.config_file(), kMaxConfigBytes, QStringLiteral("Config.ini"));
+    if (!read.ok())
         return LastConfig::defaults();
-    const QByteArray bytes = file.read(kMaxSize + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxSize)
-        return LastConfig::defaults();
+    const QByteArray& bytes = read.bytes;
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())

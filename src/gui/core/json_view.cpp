@@ -1,5 +1,6 @@
 #include "gui/core/json_view.h"
 
+#include "engine/base/bounded_file.h"
 #include "engine/base/input_limits.h"
 
 #include <QColor>
@@ -108,16 +109,15 @@ QString JsonView::color(const QString& key) const
 
 void JsonFile::read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw StartupError(QStringLiteral("%1: cannot read %2 (%3)").arg(label_, path, file.errorString()));
-    // Refused before reading: the real files are a few KiB.
-    if (file.size() > Function::kMaxSettingsBytes)
-        throw StartupError(QStringLiteral("%1: %2 bytes, more than a settings or theme file may hold (%3)")
-                               .arg(label_)
-                               .arg(file.size())
-                               .arg(Function::kMaxSettingsBytes));
-    const QByteArray bytes = file.read(Function::kMaxSettingsBytes + 1);
+    // Opened without blocking, refused unless a regular file, never read
+    // past the ceiling: the real files are a few KiB.
+    const Function::BoundedRead read = Function::read_bounded_file(path, Function::kMaxSettingsBytes,
+                                                                   QStringLiteral("a settings or theme file"));
+    if (read.too_large)
+        throw StartupError(QStringLiteral("%1: %2").arg(label_, read.problem));
+    if (!read.ok())
+        throw StartupError(QStringLiteral("%1: cannot read %2 (%3)").arg(label_, path, read.problem));
+    const QByteArray& bytes = read.bytes;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)

@@ -107,7 +107,7 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
         show_share(0);
     options.on_rendered = show_share;
     Function::run_batch(
-        data_root, s.file_list, plan.outputs, settings, options,
+        data_root, s.file_list, plan.wanted, settings, options,
         [&](const Function::BatchFile& f) {
             exif_dict = f.record;
             if (!f.ok) {

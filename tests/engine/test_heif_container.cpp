@@ -1,0 +1,126 @@
+// HEIF containers that would cost libheif seconds or gigabytes: too many
+// items, grids whose tiles do not make their declared size, tiles claiming
+// more pixels than their data holds. Each is refused before libheif parses
+// it, by the record and the render alike.
+#include "render_fixture.h"
+
+#include "engine/base/engine_error.h"
+#include "engine/codec/heif_container_check.h"
+#include "engine/codec/heif_reader.h"
+#include "engine/record/exif_record.h"
+
+#include <QtEndian>
+
+#include <string>
+
+using namespace Function;
+using namespace render_fixture;
+
+namespace {
+
+const QString kCorpus = QStringLiteral(QM_SOURCE_DIR "/fuzz/corpus/heif/");
+
+QByteArray box(const char* type, const QByteArray& body)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian(quint32(8 + body.size()), out.data());
+    return out + QByteArray(type, 4) + body;
+}
+
+QByteArray full_box(const char* type, const QByteArray& body)
+{
+    return box(type, QByteArray(4, '\0') + body);
+}
+
+QByteArray be16(int v)
+{
+    QByteArray out(2, '\0');
+    qToBigEndian(quint16(v), out.data());
+    return out;
+}
+
+// A container whose item table lists `items` real entries, as a file of
+// that many tiles does; nothing to decode.
+QByteArray heif_with_items(int items)
+{
+    QByteArray entries;
+    for (int i = 1; i <= items; ++i) {
+        QByteArray infe = QByteArray(1, '\2') + QByteArray(3, '\0') + be16(i) + be16(0) + "hvc1" +
+            QByteArray(1, '\0');
+        entries += box("infe", infe);
+    }
+    const QByteArray ftyp = box("ftyp", QByteArray("heic") + QByteArray(4, '\0') + "mif1heic");
+    const QByteArray meta = full_box(
+        "meta",
+        full_box("hdlr", QByteArray(4, '\0') + "pict" + QByteArray(13, '\0')) +
+            full_box("pitm", be16(1)) + full_box("iinf", be16(items) + entries));
+    return ftyp + meta;
+}
+
+struct ContainerCase {
+    const char* name;
+    std::function<QString(const QString& dir)> file;
+    const char* says;
+};
+
+void PrintTo(const ContainerCase& c, std::ostream* os) { *os << c.name; }
+
+class HeifContainer : public RenderTest, public ::testing::WithParamInterface<ContainerCase> {};
+
+TEST_P(HeifContainer, RecordAndRenderRefuseItWithTheReason)
+{
+    const QString src = GetParam().file(dir_.path());
+    for (const auto& call : std::initializer_list<std::function<void()>>{
+             [&] { get_exif(src); }, [&] { render(src, record()); }, [&] { HeifReader reader(src); }}) {
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const EngineError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(GetParam().says))) << e.what();
+            EXPECT_TRUE(e.message().startsWith(src)) << e.what();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.jpg"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeifContainer,
+    ::testing::Values(
+        ContainerCase{
+            "TilesDoNotCoverTheGrid",
+            [](const QString&) {
+                return QStringLiteral(QM_SOURCE_DIR
+                                      "/tests/regressions/heif-grid-tiles-do-not-cover-5000.heic");
+            },
+            "its grid of 2 x 2 tiles of 256 x 256 pixels does not match its declared 5000 x 5000"},
+        ContainerCase{"TilesDoNotCoverALargerGrid",
+                      [](const QString&) {
+                          return kCorpus + QStringLiteral("grid-tiles-do-not-cover-20000.heic");
+                      },
+                      "declared 20000 x 20000"},
+        ContainerCase{"TilesClaimMoreThanTheirData",
+                      [](const QString&) {
+                          return kCorpus + QStringLiteral("grid-tiles-claim-10000-on-20000.heic");
+                      },
+                      "its tiles claim 400000000 pixels, more than their 3424 bytes"},
+        ContainerCase{"ManyItems",
+                      [](const QString& dir) {
+                          return qm_fixture::write_file(dir, QStringLiteral("many.heic"),
+                                                        heif_with_items(kMaxHeifItems + 1));
+                      },
+                      "holds 4097 items, more than the 4096"}),
+    [](const ::testing::TestParamInfo<ContainerCase>& i) { return std::string(i.param.name); });
+
+TEST(HeifContainerBound, AsManyItemsAsTheBoundPassOnToLibheif)
+{
+    // At the bound the check lets libheif speak; it finds no image here.
+    try {
+        HeifReader reader(heif_with_items(kMaxHeifItems), QStringLiteral("bound.heic"));
+        ADD_FAILURE() << "no error";
+    } catch (const EngineError& e) {
+        EXPECT_FALSE(e.message().contains(QLatin1String("items, more than"))) << e.what();
+        EXPECT_TRUE(e.message().contains(QLatin1String("not a readable HEIF"))) << e.what();
+    }
+}
+
+} // namespace
