@@ -65,9 +65,8 @@ Chosen choose_logo_and_lines(const DataRoot& data, const QHash<QString, QString>
                              const ShotDate& date)
 {
     Chosen c;
-    const auto found = table.constFind(r.value(key::make));
-    if (found != table.constEnd())
-        c.logo = open_logo(data.logo(*found));
+    if (const std::optional<QString> base = logo_for_make(table, r.value(key::make)))
+        c.logo = open_logo(data.logo(*base));
     const bool fallback = c.logo.isNull();
     if (fallback) {
         QString why;
