@@ -73,8 +73,13 @@ QByteArray raw(const Exiv2::Exifdatum& e)
 // may change.
 std::multiset<std::string> entries(const Exiv2::ExifData& d, bool keep_gps = true)
 {
-    static const std::set<std::string> changed{"Exif.Image.Artist", "Exif.Image.Orientation",
-                                               "Exif.Photo.PixelXDimension", "Exif.Photo.PixelYDimension"};
+    // The thumbnail of a turned photo is turned too: its place and length change.
+    static const std::set<std::string> changed{"Exif.Image.Artist",
+                                               "Exif.Image.Orientation",
+                                               "Exif.Photo.PixelXDimension",
+                                               "Exif.Photo.PixelYDimension",
+                                               "Exif.Thumbnail.JPEGInterchangeFormat",
+                                               "Exif.Thumbnail.JPEGInterchangeFormatLength"};
     std::multiset<std::string> out;
     for (const Exiv2::Exifdatum& e : d) {
         if (changed.count(e.key()) || (!keep_gps && (e.groupName() == "GPSInfo" || e.key() == "Exif.Image.GPSTag")))

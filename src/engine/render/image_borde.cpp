@@ -23,6 +23,7 @@
 #include "engine/stream/pixel_turn.h"
 #include "engine/stream/row_thumbnail.h"
 #include "engine/stream/thumbnail.h"
+#include "engine/render/turned_thumbnail.h"
 
 #include <QElapsedTimer>
 
@@ -163,12 +164,18 @@ void check_budget(const DataRoot& data, PhotoSource& source, PixelTurn turn, con
 
 // The source's EXIF block (marked, and upright when the pixels were
 // turned) and colour profile go with the framed photo.
-JpegWriteOptions output_options(ExifBlock& exif, bool turned_upright, bool strip_gps, QSize canvas,
-                                const PhotoSource& source, int quality, std::optional<QPointF> dpi)
+JpegWriteOptions output_options(ExifBlock& exif, bool turned_upright, PixelTurn turn,
+                                bool strip_gps, QSize canvas, const PhotoSource& source,
+                                int quality, std::optional<QPointF> dpi)
 {
     exif.mark_artist();
     if (turned_upright)
         exif.set_upright(canvas);
+    // The thumbnail turns with the photo, or it shows it sideways.
+    if (!turn.is_identity())
+        if (const QByteArray thumb = exif.thumbnail(); !thumb.isEmpty())
+            if (const QByteArray turned = turned_thumbnail(thumb, turn); !turned.isEmpty())
+                exif.set_thumbnail(turned);
     if (strip_gps)
         exif.strip_gps();
     JpegWriteOptions out;
@@ -295,7 +302,8 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     add_strip_logo(placed.marks, chosen.logo, lay);
     const Decorations& marks = placed.marks;
 
-    const JpegWriteOptions out = output_options(exif, orientation != 1, strip_gps, lay.canvas, source, quality, dpi);
+    const JpegWriteOptions out = output_options(exif, orientation != 1, turn, strip_gps, lay.canvas,
+                                                source, quality, dpi);
     // A JPEG that needs no quarter turn streams as it decodes; a turned one,
     // or a HEIF, is decoded whole once and handed out turned, row by row.
     const std::unique_ptr<PhotoRows> rows = source.rows(turn);
