@@ -356,6 +356,45 @@ TEST_F(Metadata, XmpAndIptcAreKeptByteForByteAndMpfIsLeftOut)
     EXPECT_EQ(value(image->exifData(), "Exif.Image.Artist"), "Someone ; Quillmark");
 }
 
+// A photo turned upright by its EXIF orientation: the XMP packet's
+// orientation follows the EXIF block's, and nothing else of it changes.
+TEST_F(Metadata, XmpOrientationOfATurnedPhotoBecomesUpright)
+{
+    const QByteArray sig("http://ns.adobe.com/xap/1.0/\0", 29);
+    const QByteArray head =
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+        "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+        "xmlns:tiff='http://ns.adobe.com/tiff/1.0/'";
+    const QByteArray tail =
+        "<dc:subject>tiff:Orientation 6</dc:subject></rdf:Description></rdf:RDF></x:xmpmeta>";
+    const QByteArray extension = QByteArray("http://ns.adobe.com/xmp/extension/\0", 35) +
+        QByteArray(32, 'B') + QByteArray("\0\0\0\x1d\0\0\0\0", 8) +
+        QByteArray("<tiff:Orientation>6</tiff:Orientation>");
+    struct Case {
+        QByteArray in, out;
+    };
+    for (const Case& c :
+         {Case{head + " tiff:Orientation=\"6\">" + tail, head + " tiff:Orientation=\"1\">" + tail},
+          Case{head + " tiff:Orientation = '8' >" + tail, head + " tiff:Orientation = '1' >" + tail},
+          Case{head + "><tiff:Orientation>3</tiff:Orientation>" + tail,
+               head + "><tiff:Orientation>1</tiff:Orientation>" + tail},
+          Case{head + " tiff:OrientationNote='6'>" + tail,
+               head + " tiff:OrientationNote='6'>" + tail}}) {
+        QByteArray jpeg = qm_fixture::make_jpeg_with_exif(300, 200, [](Exiv2::ExifData& e) {
+            qm_fixture::set_typical_tags(e);
+            qm_fixture::set_ushort(e, "Exif.Image.Orientation", 6);
+        });
+        jpeg.insert(2, segment(0xE1, sig + c.in) + segment(0xE1, extension));
+        const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("turned.jpg"), jpeg);
+        QList<QByteArray> app1;
+        for (const Segment& s :
+             segments_of(qm_fixture::read_file(render_to(src, QStringLiteral("o.jpg")))))
+            if (s.marker == 0xE1 && !s.body.startsWith(QByteArray("Exif\0\0", 6)))
+                app1 << s.body;
+        EXPECT_EQ(app1, (QList<QByteArray>{sig + c.out, extension})) << c.in.toStdString();
+    }
+}
+
 TEST_F(Metadata, IptcEntryOver4kRendersAndKeepsItsIptcData)
 {
     const QString src = QStringLiteral(QM_SOURCE_DIR "/tests/regressions/iptc-entry-over-4k.jpg");

@@ -14,6 +14,7 @@
 #include "engine/layout/text_font.h"
 #include "engine/metadata/exif_block.h"
 #include "engine/metadata/xmp_gps.h"
+#include "engine/metadata/xmp_orientation.h"
 #include "engine/record/make_dict.h"
 #include "engine/record/shot_date.h"
 #include "engine/settings/gps_setting.h"
@@ -187,6 +188,8 @@ JpegWriteOptions output_options(ExifBlock& exif, bool turned_upright, PixelTurn 
     out.exif = exif.serialize();
     out.icc = source.icc();
     out.segments = strip_gps ? without_xmp_gps(source.carried()) : source.carried();
+    if (turned_upright)
+        out.segments = with_xmp_upright(out.segments);
     return out;
 }
 
