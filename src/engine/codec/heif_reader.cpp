@@ -3,6 +3,7 @@
 #include "engine/base/engine_error.h"
 #include "engine/base/image_buffer.h"
 #include "engine/base/memory_budget.h"
+#include "engine/codec/heif_boxes.h"
 
 #include <QFile>
 
@@ -210,6 +211,18 @@ void HeifReader::read_container()
     if (d.file_bytes > kMaxFileBytes)
         throw EngineError(QStringLiteral("%1: the HEIF file (%2 MiB) is over the %3 MiB a photo may have")
                               .arg(path).arg(d.file_bytes >> 20).arg(kMaxFileBytes >> 20));
+
+    // Read here, before libheif takes the device from its start.
+    const ReadAt read_at = [&](int64_t at, int64_t length) -> QByteArray {
+        if (d.in)
+            return d.in->seek(at) ? d.in->read(length) : QByteArray();
+        return at < d.bytes.size()
+            ? d.bytes.sliced(at, std::min<int64_t>(length, d.bytes.size() - at)).toByteArray()
+            : QByteArray();
+    };
+    container_turns_ = heif_primary_has_turn(read_at, d.file_bytes).value_or(true);
+    if (d.in && !d.in->seek(0))
+        throw EngineError(QStringLiteral("%1: cannot read the file").arg(path));
 
     d.ctx = heif_context_alloc();
     if (!d.ctx)
