@@ -105,6 +105,42 @@ TEST_F(Heif, ContainerTurnsArePixelsUprightOnce)
     }
 }
 
+// Phones that write no rotation or mirror box leave the turn to the EXIF
+// orientation: the render and the thumbnail apply it, once.
+TEST_F(Heif, WithoutTurnBoxesTheExifOrientationTurnsThePixels)
+{
+    const QImage stored = corner_photo(96, 64);
+    for (int o = 1; o <= 8; ++o) {
+        SCOPED_TRACE(o);
+        const QString file = qm_fixture::write_file(
+            dir_.path(), QStringLiteral("exif%1.heic").arg(o),
+            qm_fixture::make_heif(stored, 1, qm_fixture::tiff_block(typical_with_orientation(o))));
+        EXPECT_FALSE(HeifReader(file).container_turns());
+        const QImage want = turned(stored, o);
+        const QImage out(render(file, record()));
+        LayoutParams p;
+        p.width = want.width();
+        p.height = want.height();
+        const BorderLayout lay = compute_layout(p, kLogoSize);
+        // The strip of so small a photo grows to hold its text.
+        ASSERT_EQ(out.width(), lay.canvas.width());
+        ASSERT_GE(out.height(), lay.canvas.height());
+        EXPECT_LT(mean_diff(want, out.convertToFormat(QImage::Format_RGB32), lay.photo_at), 8.0);
+        EXPECT_EQ(tag(exif_of(path(QStringLiteral("out.jpg"))), "Exif.Image.Orientation"), "1");
+
+        const QString png = path(QStringLiteral("t.png"));
+        make_thumbnail(file, png);
+        const QImage thumb(png);
+        EXPECT_EQ(thumb.width() > thumb.height(), want.width() > want.height());
+    }
+    // With the boxes, they rule: the EXIF entry does not turn the pixels again.
+    const QString boxed = qm_fixture::write_file(
+        dir_.path(), QStringLiteral("boxed.heic"),
+        qm_fixture::make_heif(stored, 6, qm_fixture::tiff_block(typical_with_orientation(6))));
+    EXPECT_TRUE(HeifReader(boxed).container_turns());
+    EXPECT_EQ(HeifReader(boxed).size(), QSize(64, 96));
+}
+
 TEST_F(Heif, MetadataAndRecordMatchTheSameJpeg)
 {
     const QByteArray icc = QColorSpace(QColorSpace::DisplayP3).iccProfile();

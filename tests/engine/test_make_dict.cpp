@@ -1,5 +1,6 @@
-// The shipped logo table against the makes real camera files write: the
-// lookup is exact, so every spelling in use needs its own key.
+// The shipped logo table against the makes real camera files write: exact
+// keys first, then spellings that differ only in case, blanks and closing
+// punctuation.
 #include "engine/record/make_dict.h"
 
 #include <QDir>
@@ -79,4 +80,37 @@ TEST(MakeDict, EveryLogoOfTheTableOpens)
     bases.insert(QStringLiteral("Koadk"));
     for (const QString& base : bases)
         EXPECT_TRUE(logo_opens(base)) << base.toStdString();
+}
+
+// Spellings the table lacks character for character but holds all the same.
+TEST(MakeDict, FindsMakesThatDifferOnlyInCaseBlanksOrClosingPunctuation)
+{
+    struct Case {
+        const char* make;
+        const char* logo; // nullptr: the fallback
+    };
+    const QHash<QString, QString> table = shipped_table();
+    for (const Case c :
+         {Case{"BUSHNELL", "Bushnell"}, Case{"SANYO Electric Co.,Ltd", "Sanyo"},
+          Case{"  Canon\t", "Canon"}, Case{"canon.", "Canon"}, Case{"Leica Camera AG ,", "Leica"},
+          Case{"Acme Optical", nullptr}, Case{"Can on", nullptr}, Case{"", nullptr},
+          Case{" .", nullptr}, Case{"None", nullptr}}) {
+        const std::optional<QString> logo = logo_for_make(table, QString::fromUtf8(c.make));
+        if (c.logo)
+            EXPECT_EQ(logo.value_or(QStringLiteral("(fallback)")), QString::fromUtf8(c.logo))
+                << c.make;
+        else
+            EXPECT_FALSE(logo) << c.make << " found " << logo->toStdString();
+    }
+}
+
+TEST(MakeDict, AnExactKeyComesBeforeALooseOne)
+{
+    const QHash<QString, QString> table{{QStringLiteral("ACME"), QStringLiteral("Upper")},
+                                        {QStringLiteral("Acme"), QStringLiteral("Mixed")},
+                                        {QStringLiteral("acme."), QStringLiteral("Dotted")}};
+    EXPECT_EQ(logo_for_make(table, QStringLiteral("Acme")), QStringLiteral("Mixed"));
+    EXPECT_EQ(logo_for_make(table, QStringLiteral("acme.")), QStringLiteral("Dotted"));
+    // No exact key: the first loose one in key order, whatever the hashing.
+    EXPECT_EQ(logo_for_make(table, QStringLiteral("aCME")), QStringLiteral("Upper"));
 }

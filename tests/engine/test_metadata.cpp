@@ -73,8 +73,13 @@ QByteArray raw(const Exiv2::Exifdatum& e)
 // may change.
 std::multiset<std::string> entries(const Exiv2::ExifData& d, bool keep_gps = true)
 {
-    static const std::set<std::string> changed{"Exif.Image.Artist", "Exif.Image.Orientation",
-                                               "Exif.Photo.PixelXDimension", "Exif.Photo.PixelYDimension"};
+    // The thumbnail of a turned photo is turned too: its place and length change.
+    static const std::set<std::string> changed{"Exif.Image.Artist",
+                                               "Exif.Image.Orientation",
+                                               "Exif.Photo.PixelXDimension",
+                                               "Exif.Photo.PixelYDimension",
+                                               "Exif.Thumbnail.JPEGInterchangeFormat",
+                                               "Exif.Thumbnail.JPEGInterchangeFormatLength"};
     std::multiset<std::string> out;
     for (const Exiv2::Exifdatum& e : d) {
         if (changed.count(e.key()) || (!keep_gps && (e.groupName() == "GPSInfo" || e.key() == "Exif.Image.GPSTag")))
@@ -349,6 +354,45 @@ TEST_F(Metadata, XmpAndIptcAreKeptByteForByteAndMpfIsLeftOut)
     EXPECT_EQ(image->iptcData()["Iptc.Application2.Caption"].toString(), caption.toStdString());
     EXPECT_NE(image->xmpData().findKey(Exiv2::XmpKey("Xmp.dc.subject")), image->xmpData().end());
     EXPECT_EQ(value(image->exifData(), "Exif.Image.Artist"), "Someone ; Quillmark");
+}
+
+// A photo turned upright by its EXIF orientation: the XMP packet's
+// orientation follows the EXIF block's, and nothing else of it changes.
+TEST_F(Metadata, XmpOrientationOfATurnedPhotoBecomesUpright)
+{
+    const QByteArray sig("http://ns.adobe.com/xap/1.0/\0", 29);
+    const QByteArray head =
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+        "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+        "xmlns:tiff='http://ns.adobe.com/tiff/1.0/'";
+    const QByteArray tail =
+        "<dc:subject>tiff:Orientation 6</dc:subject></rdf:Description></rdf:RDF></x:xmpmeta>";
+    const QByteArray extension = QByteArray("http://ns.adobe.com/xmp/extension/\0", 35) +
+        QByteArray(32, 'B') + QByteArray("\0\0\0\x1d\0\0\0\0", 8) +
+        QByteArray("<tiff:Orientation>6</tiff:Orientation>");
+    struct Case {
+        QByteArray in, out;
+    };
+    for (const Case& c :
+         {Case{head + " tiff:Orientation=\"6\">" + tail, head + " tiff:Orientation=\"1\">" + tail},
+          Case{head + " tiff:Orientation = '8' >" + tail, head + " tiff:Orientation = '1' >" + tail},
+          Case{head + "><tiff:Orientation>3</tiff:Orientation>" + tail,
+               head + "><tiff:Orientation>1</tiff:Orientation>" + tail},
+          Case{head + " tiff:OrientationNote='6'>" + tail,
+               head + " tiff:OrientationNote='6'>" + tail}}) {
+        QByteArray jpeg = qm_fixture::make_jpeg_with_exif(300, 200, [](Exiv2::ExifData& e) {
+            qm_fixture::set_typical_tags(e);
+            qm_fixture::set_ushort(e, "Exif.Image.Orientation", 6);
+        });
+        jpeg.insert(2, segment(0xE1, sig + c.in) + segment(0xE1, extension));
+        const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("turned.jpg"), jpeg);
+        QList<QByteArray> app1;
+        for (const Segment& s :
+             segments_of(qm_fixture::read_file(render_to(src, QStringLiteral("o.jpg")))))
+            if (s.marker == 0xE1 && !s.body.startsWith(QByteArray("Exif\0\0", 6)))
+                app1 << s.body;
+        EXPECT_EQ(app1, (QList<QByteArray>{sig + c.out, extension})) << c.in.toStdString();
+    }
 }
 
 TEST_F(Metadata, IptcEntryOver4kRendersAndKeepsItsIptcData)

@@ -6,6 +6,7 @@
 #include "engine/base/memory_budget.h"
 #include "engine/base/quiet_stderr.h"
 #include "engine/codec/heif_container_check.h"
+#include "engine/codec/heif_boxes.h"
 
 #include <QFile>
 
@@ -223,6 +224,7 @@ void HeifReader::read_container()
         };
     }
     check_heif_container(read_at, d.file_bytes, path);
+    container_turns_ = heif_primary_has_turn(read_at, d.file_bytes).value_or(true);
     if (d.in && !d.in->seek(0))
         throw EngineError(QStringLiteral("%1: cannot read the file").arg(path));
 

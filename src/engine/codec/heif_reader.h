@@ -49,6 +49,10 @@ public:
     const QByteArray& exif() const { return exif_; }
     // The ICC profile of the primary image, empty when it has none.
     const QByteArray& icc() const { return icc_; }
+    // Whether the container turns the pixels (a rotation or mirror box on
+    // the primary image, or boxes that could not be read). Where it does
+    // not, some phones leave the turn to the EXIF orientation.
+    bool container_turns() const { return container_turns_; }
 
     // The ceiling on what decoding may allocate (kDefaultMemoryBudget
     // unless set); the decodes refuse a file that needs more.
@@ -72,6 +76,7 @@ private:
     QSize size_;
     QByteArray exif_;
     QByteArray icc_;
+    bool container_turns_ = true;
     std::unique_ptr<Impl> d_;
 };
 

@@ -45,6 +45,14 @@ int font_pixels(double k, int w, int fontsize)
     return int(std::clamp(floor_div(k * w / kFontWidth * fontsize, 100.0), -1e9, 1e9));
 }
 
+// The logo's box and the centre of the room right of it, from s.
+void place_logo(BorderLayout& l)
+{
+    l.logo_scaled = QSize(int(trunc_int(double(l.lw) * l.s)), int(trunc_int(double(l.lh) * l.s)));
+    l.logo_at = QPoint(int(trunc_int(l.xl)), int(trunc_int(l.yc - double(l.lh) * l.s / 2)));
+    l.xc = l.xl + double(l.lw) * l.s + (l.cw - l.xl - double(l.lw) * l.s) / 2;
+}
+
 } // namespace
 
 BorderLayout compute_layout(const LayoutParams& p, QSize logo)
@@ -74,18 +82,25 @@ BorderLayout compute_layout(const LayoutParams& p, QSize logo)
 
     l.lw = floor_div(int64_t(logo.width()) * p.logo_size, int64_t(100));
     l.lh = floor_div(int64_t(logo.height()) * p.logo_size, int64_t(100));
-    l.logo_scaled = QSize(int(trunc_int(double(l.lw) * l.s)), int(trunc_int(double(l.lh) * l.s)));
 
     const double a = split ? kSplitLogoLeft : kLogoLeft;
     l.xl = l.cw * a * p.horizontal_blank / 100;
-    l.logo_at = QPoint(int(trunc_int(l.xl)), int(trunc_int(l.yc - double(l.lh) * l.s / 2)));
-    l.xc = l.xl + double(l.lw) * l.s + (l.cw - l.xl - double(l.lw) * l.s) / 2;
+    place_logo(l);
 
     l.f = font_pixels(kUserFont, p.width, p.fontsize);
     l.f2 = font_pixels(kTimeFont, p.width, p.fontsize);
     l.f3 = font_pixels(kLensFont, p.width, p.fontsize);
     l.left_x = int(trunc_int(l.cw * kSplitLeftBlock * p.horizontal_blank / 100));
     return l;
+}
+
+void fit_logo_width(BorderLayout& l, int margin)
+{
+    const double room = l.cw - margin - l.xl;
+    if (l.lw <= 0 || double(l.lw) * l.s <= room)
+        return;
+    l.s = std::max(0.0, room / double(l.lw));
+    place_logo(l);
 }
 
 } // namespace Function

@@ -50,4 +50,10 @@ struct BorderLayout {
 // `logo` is the chosen logo's pixel size.
 BorderLayout compute_layout(const LayoutParams& p, QSize logo);
 
+// The logo's scale grows with the pixel count and the canvas with the
+// width, so on tall photos the rules run the logo past the canvas's right
+// edge. There it is shrunk, keeping its aspect, to end `margin` pixels
+// short of the edge; elsewhere nothing changes.
+void fit_logo_width(BorderLayout& l, int margin);
+
 } // namespace Function

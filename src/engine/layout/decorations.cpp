@@ -23,6 +23,22 @@ QRect Decorations::bounds() const
     return all;
 }
 
+QRect Decorations::ink() const
+{
+    QRect all;
+    for (const Mark& m : marks_)
+        all |= m.image.isNull() ? m.font.ink_box(m.at, m.text) : QRect(m.at, m.image.size());
+    return all;
+}
+
+void Decorations::move_by(QPoint offset)
+{
+    for (Mark& m : marks_) {
+        m.at += offset;
+        m.glyphs.reset();
+    }
+}
+
 void Decorations::prepare() const
 {
     for (const Mark& m : marks_)

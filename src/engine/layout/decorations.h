@@ -24,6 +24,10 @@ public:
 
     // Every pixel the marks may change; empty when there are none.
     QRect bounds() const;
+    // Where the marks' ink is seen: the logo's box and the text's outlines.
+    QRect ink() const;
+    // Moves every mark; called before the first prepare() or draw().
+    void move_by(QPoint offset);
     // Rasterises the text once, on the fonts' thread; draw() calls it, so
     // a caller only calls it to have that done earlier, or before draw()
     // runs on another thread.

@@ -153,6 +153,14 @@ TextFont::Extent TextFont::measure(const QString& text) const
 
 QRect TextFont::ink_bounds(QPoint at, const QString& text) const
 {
+    // Coverage maps may reach a pixel or two past the outline's box.
+    constexpr int kMargin = 4;
+    const QRect box = ink_box(at, text);
+    return box.isNull() ? QRect() : box.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+}
+
+QRect TextFont::ink_box(QPoint at, const QString& text) const
+{
     if (size_ <= 0 || text.isEmpty())
         return QRect();
     const Shaped s = shape(font_, text);
@@ -169,9 +177,7 @@ QRect TextFont::ink_bounds(QPoint at, const QString& text) const
         }
         pen += s.advances[i];
     }
-    // Coverage maps may reach a pixel or two past the outline's box.
-    constexpr int kMargin = 4;
-    return all.isNull() ? QRect() : all.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    return all;
 }
 
 namespace {

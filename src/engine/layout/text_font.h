@@ -59,6 +59,9 @@ public:
     // The rows and columns that draw() at `at` may change, with a margin for
     // the rasteriser's rounding; empty when nothing is drawn.
     QRect ink_bounds(QPoint at, const QString& text) const;
+    // The glyphs' outlines drawn at `at`, to whole pixels: where the line's
+    // ink is seen. Empty when nothing is drawn.
+    QRect ink_box(QPoint at, const QString& text) const;
 
     int pixel_size() const { return size_; }
     int ascent() const;

@@ -103,6 +103,26 @@ void ExifBlock::set_upright(QSize pixels)
     });
 }
 
+QByteArray ExifBlock::thumbnail() const
+{
+    return with_exiv2_errors(d_->file, [&] {
+        const Exiv2::ExifThumbC thumb(d_->data);
+        if (std::string(thumb.mimeType()) != "image/jpeg")
+            return QByteArray();
+        const Exiv2::DataBuf buf = thumb.copy();
+        return QByteArray(reinterpret_cast<const char*>(buf.pData_), qsizetype(buf.size_));
+    });
+}
+
+void ExifBlock::set_thumbnail(const QByteArray& jpeg)
+{
+    with_exiv2_errors(d_->file, [&] {
+        Exiv2::ExifThumb(d_->data).setJpegThumbnail(
+            reinterpret_cast<const Exiv2::byte*>(jpeg.constData()), long(jpeg.size()));
+        d_->edits.thumbnail = jpeg;
+    });
+}
+
 void ExifBlock::strip_gps()
 {
     with_exiv2_errors(d_->file, [&] {

@@ -32,6 +32,11 @@ public:
     // For pixels written upright: Orientation 1 and the pixel size given.
     void set_upright(QSize pixels);
 
+    // The embedded JPEG thumbnail's bytes; empty when there is none.
+    QByteArray thumbnail() const;
+    // Replaces the embedded JPEG thumbnail, where there is one.
+    void set_thumbnail(const QByteArray& jpeg);
+
     // Leaves the GPS directory out: its pointer goes, its bytes are blanked.
     void strip_gps();
 

@@ -189,6 +189,32 @@ bool make_room(Tiff& t, const Tiff::Ifd& ifd0, TiffEdits::Room room)
     return true;
 }
 
+bool replace_thumbnail(Tiff& t, const Tiff::Ifd& ifd0, const QByteArray& jpeg)
+{
+    const auto ifd1 = t.ifd_at(t.u32(ifd0.next_link()));
+    if (!ifd1)
+        return true;
+    const auto off = t.find(*ifd1, kTagThumbOffset);
+    const auto len = t.find(*ifd1, kTagThumbLength);
+    if (!off || !len)
+        return true;
+    for (const qint64 e : {*off, *len})
+        if (t.u16(e + 2) != kTypeLong || t.u32(e + 4) != 1)
+            return false;
+    const qint64 at = t.u32(*off + 8);
+    const qint64 end = at + t.u32(*len + 8);
+    // Where the old image ends the block (zero padding aside) and nothing
+    // lies behind it, the new one takes its place.
+    bool last = at > ifd1->next_link() && at >= ifd0.next_link() + 4 && end <= t.size();
+    for (qint64 i = end; last && i < t.size(); ++i)
+        last = t.bytes()[i] == '\0';
+    if (last)
+        t.bytes().truncate(at);
+    t.put32(*off + 8, uint32_t(t.append(jpeg)));
+    t.put32(*len + 8, uint32_t(jpeg.size()));
+    return true;
+}
+
 bool set_upright(Tiff& t, const Tiff::Ifd& ifd0, QSize pixels)
 {
     if (const auto e = t.find(ifd0, kTagOrientation)) {
@@ -294,6 +320,9 @@ std::optional<QByteArray> patch_tiff(const QByteArray& tiff, const TiffEdits& ed
         return std::nullopt;
     if (edits.strip_gps)
         strip_gps(t, *ifd0);
+    if (edits.thumbnail && edits.room != TiffEdits::Room::DropThumbnail &&
+        !replace_thumbnail(t, *ifd0, *edits.thumbnail))
+        return std::nullopt;
     if (edits.upright && !set_upright(t, *ifd0, *edits.upright))
         return std::nullopt;
     if (edits.artist && !set_artist(t, *ifd0, *edits.artist))

@@ -17,6 +17,8 @@ struct TiffEdits {
     std::optional<QSize> upright;
     // The GPS directory and its values blanked, its pointer removed.
     bool strip_gps = false;
+    // New bytes of the embedded JPEG thumbnail, where there is one.
+    std::optional<QByteArray> thumbnail;
     // Room for a block at the size limit, taken only where the embedded
     // thumbnail's image ends the block (zero padding aside), so that nothing
     // else moves: the padding after it, or the thumbnail as well.
@@ -31,6 +33,8 @@ struct TiffEdits {
 //   it; a missing Artist entry goes into a copy of the primary directory
 //   appended at the end, with the header pointing to the copy;
 // - the GPS pointer is taken out of the primary directory in place;
+// - a new thumbnail takes the old one's place where that ends the block,
+//   and is appended otherwise, its offset and length entries following it;
 // - on request, the zero padding after a thumbnail that ends the block is
 //   cut off, or the thumbnail too, with the link to its directory cleared.
 // Returns nothing when the block's structure is not sound enough to patch.

@@ -26,4 +26,35 @@ QHash<QString, QString> read_make_dict(const QString& settings_path)
     return out;
 }
 
+namespace {
+
+// Makes are spelled with and without a closing "." or ",", in capitals or
+// not, and sometimes padded with blanks.
+QString loose_make(const QString& make)
+{
+    QString t = make.trimmed();
+    while (!t.isEmpty() && (t.back().isPunct() || t.back().isSpace()))
+        t.chop(1);
+    return t.toCaseFolded();
+}
+
+} // namespace
+
+std::optional<QString> logo_for_make(const QHash<QString, QString>& table, const QString& make)
+{
+    const auto exact = table.constFind(make);
+    if (exact != table.constEnd())
+        return *exact;
+    const QString loose = loose_make(make);
+    if (loose.isEmpty())
+        return std::nullopt;
+    std::optional<QString> key;
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it)
+        if ((!key || it.key() < *key) && loose_make(it.key()) == loose)
+            key = it.key();
+    if (!key)
+        return std::nullopt;
+    return table.value(*key);
+}
+
 } // namespace Function

@@ -11,10 +11,11 @@
 #include "engine/codec/stored_png.h"
 #include "engine/layout/border_layout.h"
 #include "engine/layout/floor_division.h"
+#include "engine/layout/strip_marks.h"
 #include "engine/layout/text_font.h"
-#include "engine/layout/text_rows.h"
 #include "engine/metadata/exif_block.h"
 #include "engine/metadata/xmp_gps.h"
+#include "engine/metadata/xmp_orientation.h"
 #include "engine/record/make_dict.h"
 #include "engine/record/shot_date.h"
 #include "engine/settings/gps_setting.h"
@@ -24,6 +25,7 @@
 #include "engine/stream/pixel_turn.h"
 #include "engine/stream/row_thumbnail.h"
 #include "engine/stream/thumbnail.h"
+#include "engine/render/turned_thumbnail.h"
 
 #include <QElapsedTimer>
 
@@ -51,23 +53,17 @@ QImage open_logo(const QString& path, QString* error = nullptr)
     return read_logo_image(path, error ? error : &ignored);
 }
 
-struct Lines {
-    QString first, second;       // default style
-    QString info, time, model, lens; // split layout
-};
-
 struct Chosen {
     QImage logo;
-    Lines lines;
+    StripLines lines;
 };
 
 Chosen choose_logo_and_lines(const DataRoot& data, const QHash<QString, QString>& table, const PhotoRecord& r, BorderStyle style,
                              const ShotDate& date)
 {
     Chosen c;
-    const auto found = table.constFind(r.value(key::make));
-    if (found != table.constEnd())
-        c.logo = open_logo(data.logo(*found));
+    if (const std::optional<QString> base = logo_for_make(table, r.value(key::make)))
+        c.logo = open_logo(data.logo(*base));
     const bool fallback = c.logo.isNull();
     if (fallback) {
         QString why;
@@ -77,7 +73,7 @@ Chosen choose_logo_and_lines(const DataRoot& data, const QHash<QString, QString>
                 QStringLiteral("%1: cannot open the fallback logo: %2").arg(data.logo(kFallbackLogo), why));
     }
 
-    Lines& l = c.lines;
+    StripLines& l = c.lines;
     if (style == BorderStyle::Default) {
         if (fallback) {
             l.first = kFallbackLine1;
@@ -108,6 +104,16 @@ QColor parse_colour(const QString& text)
     return c;
 }
 
+void check_canvas_size(QSize canvas, const QString& file_path)
+{
+    if (canvas.width() > kMaxJpegSide || canvas.height() > kMaxJpegSide ||
+        int64_t(canvas.width()) * canvas.height() > kMaxCanvasPixels)
+        throw EngineError(QStringLiteral("%1: the framed photo (%2 x %3 pixels) is too large")
+                              .arg(file_path)
+                              .arg(canvas.width())
+                              .arg(canvas.height()));
+}
+
 // The layout, refused when the framed photo could not be held or written.
 BorderLayout checked_layout(const LayoutParams& p, QSize logo, const QString& file_path)
 {
@@ -117,32 +123,23 @@ BorderLayout checked_layout(const LayoutParams& p, QSize logo, const QString& fi
     if (lay.canvas.width() <= 0 || lay.canvas.height() <= 0)
         throw EngineError(QStringLiteral("%1: bottom blank %2 gives a canvas of %3 x %4 pixels")
                               .arg(file_path).arg(p.bottom_blank).arg(lay.canvas.width()).arg(lay.canvas.height()));
-    if (lay.canvas.width() > kMaxJpegSide || lay.canvas.height() > kMaxJpegSide
-        || int64_t(lay.canvas.width()) * lay.canvas.height() > kMaxCanvasPixels)
-        throw EngineError(QStringLiteral("%1: the framed photo (%2 x %3 pixels) is too large")
-                              .arg(file_path).arg(lay.canvas.width()).arg(lay.canvas.height()));
+    check_canvas_size(lay.canvas, file_path);
     const int canvas_side = std::max(lay.canvas.width(), lay.canvas.height());
     if (std::max({lay.f, lay.f2, lay.f3}) > canvas_side || lay.f < 0)
         throw EngineError(QStringLiteral("%1: font size %2 gives text of %3 pixels on a %4 x %5 canvas")
                               .arg(file_path).arg(p.fontsize).arg(lay.f).arg(lay.canvas.width()).arg(lay.canvas.height()));
-    if (double(lay.lw) * lay.s > lay.canvas.width() || double(lay.lh) * lay.s > lay.canvas.height() || lay.lw < 0
-        || lay.lh < 0)
+    // A logo wider than the canvas is shrunk with the marks' placing.
+    if (double(lay.lh) * lay.s > lay.canvas.height() || lay.lw < 0 || lay.lh < 0)
         throw EngineError(QStringLiteral("%1: logo size %2 gives a logo larger than the %3 x %4 canvas")
                               .arg(file_path).arg(p.logo_size).arg(lay.canvas.width()).arg(lay.canvas.height()));
     return lay;
 }
 
-struct Fonts {
-    QColor colour;
-    TextFont user;
-    std::optional<TextFont> fixed_f2, fixed_f3; // split layout
-};
-
-Fonts load_fonts(const DataRoot& data, const QString& font_file, const QString& fontcolor,
-                 const BorderLayout& lay, BorderStyle style)
+StripFonts load_fonts(const DataRoot& data, const QString& font_file, const QString& fontcolor,
+                      const BorderLayout& lay, BorderStyle style)
 {
     const QColor colour = parse_colour(fontcolor);
-    Fonts f{colour, TextFont::load(font_file, lay.f), std::nullopt, std::nullopt};
+    StripFonts f{colour, TextFont::load(font_file, lay.f), std::nullopt, std::nullopt};
     if (style == BorderStyle::Split) {
         f.fixed_f2 = TextFont::load(data.fixed_font(), lay.f2);
         f.fixed_f3 = f.fixed_f2->at_size(lay.f3);
@@ -166,46 +163,20 @@ void check_budget(const DataRoot& data, PhotoSource& source, PixelTurn turn, con
                             + int64_t(lay.logo_scaled.width()) * lay.logo_scaled.height() * 8, budget);
 }
 
-void add_logo(Decorations& marks, const QImage& logo, const BorderLayout& lay)
-{
-    if (lay.logo_scaled.isEmpty())
-        return;
-    marks.add_image(logo.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                        .scaled(lay.logo_scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                    lay.logo_at);
-}
-
-void add_default_lines(Decorations& marks, const Lines& l, const Fonts& f, const BorderLayout& lay, int middle)
-{
-    const TextFont::Extent e1 = f.user.measure(l.first);
-    const TextFont::Extent e2 = f.user.measure(l.second);
-    const TextRows rows = default_rows(lay, middle, e1, e2);
-    marks.add_text(f.user, QPoint(int(trunc_int(lay.xc - e1.width / 2)), rows.upper), l.first, f.colour);
-    marks.add_text(f.user, QPoint(int(trunc_int(lay.xc - e2.width / 2)), rows.lower), l.second, f.colour);
-}
-
-void add_split_lines(Decorations& marks, const Lines& l, const Fonts& f, const BorderLayout& lay, int middle)
-{
-    const QColor grey(180, 180, 180);
-    const TextFont::Extent ei = f.user.measure(l.info);
-    const TextFont::Extent et = f.fixed_f2->measure(l.time);
-    const TextRows rows
-        = split_rows(lay, middle, ei, et, f.user.measure(l.model), f.fixed_f3->measure(l.lens));
-    const int x = int(trunc_int(lay.xc - ei.width / 2));
-    marks.add_text(f.user, QPoint(x, rows.upper), l.info, f.colour);
-    marks.add_text(*f.fixed_f2, QPoint(x, rows.lower), l.time, grey);
-    marks.add_text(f.user, QPoint(lay.left_x, rows.upper), l.model, f.colour);
-    marks.add_text(*f.fixed_f3, QPoint(lay.left_x, rows.lower), l.lens, grey);
-}
-
 // The source's EXIF block (marked, and upright when the pixels were
 // turned) and colour profile go with the framed photo.
-JpegWriteOptions output_options(ExifBlock& exif, bool turned_upright, bool strip_gps, QSize canvas,
-                                const PhotoSource& source, int quality, std::optional<QPointF> dpi)
+JpegWriteOptions output_options(ExifBlock& exif, bool turned_upright, PixelTurn turn,
+                                bool strip_gps, QSize canvas, const PhotoSource& source,
+                                int quality, std::optional<QPointF> dpi)
 {
     exif.mark_artist();
     if (turned_upright)
         exif.set_upright(canvas);
+    // The thumbnail turns with the photo, or it shows it sideways.
+    if (!turn.is_identity())
+        if (const QByteArray thumb = exif.thumbnail(); !thumb.isEmpty())
+            if (const QByteArray turned = turned_thumbnail(thumb, turn); !turned.isEmpty())
+                exif.set_thumbnail(turned);
     if (strip_gps)
         exif.strip_gps();
     JpegWriteOptions out;
@@ -217,6 +188,8 @@ JpegWriteOptions output_options(ExifBlock& exif, bool turned_upright, bool strip
     out.exif = exif.serialize();
     out.icc = source.icc();
     out.segments = strip_gps ? without_xmp_gps(source.carried()) : source.carried();
+    if (turned_upright)
+        out.segments = with_xmp_upright(out.segments);
     return out;
 }
 
@@ -316,17 +289,25 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
 
     const ShotDate date = ShotDate::parse(exif_dict.value(key::datetime));
     const Chosen chosen = choose_logo_and_lines(data, table, exif_dict, st, date);
-    const BorderLayout lay = checked_layout(LayoutParams{.width = photo_size.width(),
-                                                         .height = photo_size.height(),
-                                                         .bottom_blank = bottom_blank,
-                                                         .horizontal_blank = horizontal_blank,
-                                                         .logo_size = logo_size,
-                                                         .fontsize = fontsize,
-                                                         .style = st},
-                                            chosen.logo.size(), file_path);
+    BorderLayout lay = checked_layout(LayoutParams{.width = photo_size.width(),
+                                                   .height = photo_size.height(),
+                                                   .bottom_blank = bottom_blank,
+                                                   .horizontal_blank = horizontal_blank,
+                                                   .logo_size = logo_size,
+                                                   .fontsize = fontsize,
+                                                   .style = st},
+                                      chosen.logo.size(), file_path);
+    // The text is placed before the first row is decoded: it may grow the
+    // canvas. The logo is resized only once the canvas is known to fit.
+    StripMarks placed = place_strip_marks(lay, st, photo_size.height(), chosen.lines,
+                                          load_fonts(data, font_file, fontcolor, lay, st), middle);
     check_budget(data, source, turn, lay, photo_size, file_path);
+    check_canvas_size(lay.canvas, file_path);
+    add_strip_logo(placed.marks, chosen.logo, lay);
+    const Decorations& marks = placed.marks;
 
-    const JpegWriteOptions out = output_options(exif, orientation != 1, strip_gps, lay.canvas, source, quality, dpi);
+    const JpegWriteOptions out = output_options(exif, orientation != 1, turn, strip_gps, lay.canvas,
+                                                source, quality, dpi);
     // A JPEG that needs no quarter turn streams as it decodes; a turned one,
     // or a HEIF, is decoded whole once and handed out turned, row by row.
     check_cancel(run.cancel, outputname);
@@ -340,7 +321,7 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     WriterSink sink(*writer, run.cancel);
     // A photo decoded whole is laid out from memory, fast enough without a
     // thread of its own; the thread's queue of bands is then spared. A
-    // decoding thread starts at once: the fonts and the marks are made while
+    // decoding thread starts at once: the text's glyphs are rasterised while
     // it gives the first rows. No row reaches the writer before they are.
     const bool decoding_thread = !run.one_thread && source.streams(turn);
     std::optional<CanvasStream> started;
@@ -351,16 +332,6 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
         throw EngineError(QStringLiteral("%1: %2").arg(outputname, e.message()));
     }
     CanvasStream& stream = *started;
-
-    const Fonts fonts = load_fonts(data, font_file, fontcolor, lay, st);
-    // Everything drawn besides the photo, in canvas coordinates; it is drawn
-    // into the band of rows it covers when the stream gets there.
-    Decorations marks;
-    add_logo(marks, chosen.logo, lay);
-    if (st == BorderStyle::Default)
-        add_default_lines(marks, chosen.lines, fonts, lay, middle);
-    else
-        add_split_lines(marks, chosen.lines, fonts, lay, middle);
     t.compose = lap(stage);
 
     std::optional<RowThumbnail> thumb;

@@ -18,7 +18,9 @@ const QList<JpegSegment>& PhotoSource::carried() const
 
 PixelTurn PhotoSource::upright_turn(int exif_orientation) const
 {
-    return heif_ ? PixelTurn{} : PixelTurn::from_orientation(exif_orientation);
+    if (heif_ && heif_->container_turns())
+        return PixelTurn{};
+    return PixelTurn::from_orientation(exif_orientation);
 }
 
 std::unique_ptr<PhotoRows> PhotoSource::rows(PixelTurn turn)

@@ -13,8 +13,10 @@
 namespace Function {
 
 // A source photo read from its file, JPEG or HEIF as its content says.
-// A HEIF's container turns its pixels upright itself: its EXIF orientation
-// then only says what was done and must not turn them again.
+// A HEIF's container turns its pixels upright itself where it has a
+// rotation or mirror box: its EXIF orientation then only says what was done
+// and must not turn them again. Without either box the EXIF orientation
+// turns them, as in a JPEG.
 class PhotoSource {
     // Calls `f` with whichever reader this source holds.
     template <class F>

@@ -123,13 +123,17 @@ QSize write_thumbnail(JpegReader& reader, const QString& png_path, qreal pixel_r
     return thumbnail_shown_size(upright);
 }
 
-// HEIF decoders have no reduced-size decode; the pixels, already upright,
-// are shrunk from libheif's own buffer band by band.
+// HEIF decoders have no reduced-size decode; the pixels, upright from the
+// container or turned by the EXIF orientation where it has no turn of its
+// own, are shrunk from libheif's own buffer band by band.
 QSize write_thumbnail(HeifReader& reader, const QString& png_path, qreal pixel_ratio)
 {
-    const QSize upright = reader.size();
+    const PixelTurn turn = reader.container_turns()
+        ? PixelTurn{}
+        : PixelTurn::from_orientation(ExifBlock(reader.exif(), reader.path()).orientation());
+    const QSize upright = turn.apply(reader.size());
     RowThumbnail thumb(upright, thumbnail_pixels(upright, pixel_ratio));
-    const std::unique_ptr<PhotoRows> rows = turned_rows(reader.decode_shared(), PixelTurn{});
+    const std::unique_ptr<PhotoRows> rows = turned_rows(reader.decode_shared(), turn);
     constexpr int kBand = 16;
     std::vector<uchar> band(size_t(upright.width()) * 4 * kBand);
     uchar* lines[kBand];

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/layout/border_layout.h"
+#include "engine/layout/decorations.h"
+#include "engine/layout/strip_fit.h"
+#include "engine/layout/text_font.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace Function {
+
+// The texts of the strip: two lines in "默认", four in "Mi徕卡".
+struct StripLines {
+    QString first, second; // default style
+    QString info, time, model, lens; // split layout
+};
+
+struct StripFonts {
+    QColor colour;
+    TextFont user;
+    std::optional<TextFont> fixed_f2, fixed_f3; // split layout
+};
+
+struct StripMarks {
+    Decorations marks;
+    StripFit fit; // the canvas's height and how far the marks moved
+};
+
+// The lines placed on the canvas of `lay` as the rules of `style` place
+// them (its fonts need fixed_f2 and fixed_f3 in "Mi徕卡"), with `photo_height`
+// H. Where a mark would leave the strip, the rules give way, and `lay` (the
+// logo's box, the canvas's height) with it: a logo past the canvas's right
+// edge shrinks; text wider than its room is set smaller; the strip grows to
+// hold the marks' height. The logo itself is added by add_strip_logo().
+StripMarks place_strip_marks(BorderLayout& lay, BorderStyle style, int photo_height,
+                             const StripLines& lines, const StripFonts& fonts, int middle);
+
+// The logo (unscaled) resized into its box of `lay` and added to `marks`.
+void add_strip_logo(Decorations& marks, const QImage& logo, const BorderLayout& lay);
+
+} // namespace Function
