@@ -5,8 +5,8 @@
 #include "engine/base/image_buffer.h"
 #include "engine/base/memory_budget.h"
 #include "engine/base/quiet_stderr.h"
-#include "engine/codec/heif_container_check.h"
 #include "engine/codec/heif_boxes.h"
+#include "engine/codec/heif_container_check.h"
 
 #include <QFile>
 
