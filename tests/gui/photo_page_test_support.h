@@ -177,11 +177,19 @@ protected:
 
     QString path(const QString& relative) const { return QDir(dir.path()).filePath(relative); }
 
-    // A press of "选择文件" answered with these paths.
+    // A press of "选择文件" answered with these paths; returns once the
+    // page shows the photo.
     void pick(const QStringList& paths)
     {
         dialogs->files_answers.push_back(paths);
         page->change_button->click();
+        wait_idle();
+    }
+
+    // Waits until the page's work has run and shown its results.
+    void wait_idle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return page->idle(); }, 120000));
     }
 
     // A pick of one photo with a font already chosen.
