@@ -1,6 +1,16 @@
 #include "gui/uis/pages/photo_page/work/page_work.h"
 
-PageWork::PageWork(QObject* parent) : QObject(parent) {}
+#include <QThread>
+
+#include <algorithm>
+
+PageWork::PageWork(QObject* parent) : QObject(parent)
+{
+    // A pick, a preview, a save and a batch may be in flight at once; none
+    // should wait for a thread behind another. Each spreads its own work
+    // over the cores.
+    pool_.setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
+}
 
 PageWork::~PageWork()
 {
