@@ -279,6 +279,17 @@ double lap(QElapsedTimer& t)
 
 } // namespace
 
+QImage decode_photo(const DataRoot& data, const QString& file_path)
+{
+    PhotoSource source(file_path);
+    const int64_t budget = read_memory_budget(data.settings());
+    source.set_memory_budget(budget);
+    check_memory_budget(
+        file_path,
+        source.decoder_bytes() + int64_t(source.size().width()) * source.size().height() * 4, budget);
+    return source.decode();
+}
+
 void image_borde(const DataRoot& data, const QString& file_path, const PhotoRecord& exif_dict, int quality,
                  const QString& font_file, int fontsize, const QString& fontcolor, int logo_size, int middle,
                  const QString& outputname, int bottom_blank, int horizontal_blank, const QString& style,
@@ -328,7 +339,18 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     const JpegWriteOptions out = output_options(exif, orientation != 1, strip_gps, lay.canvas, source, quality, dpi);
     // A JPEG that needs no quarter turn streams as it decodes; a turned one,
     // or a HEIF, is decoded whole once and handed out turned, row by row.
-    const std::unique_ptr<PhotoRows> rows = source.rows(turn);
+    // Pixels decoded earlier are only laid out.
+    if (!run.photo.isNull() && run.photo.size() != source.size())
+        throw EngineError(
+            QStringLiteral("%1: the decoded photo is %2 x %3 pixels, the file %4 x %5")
+                .arg(file_path)
+                .arg(run.photo.width())
+                .arg(run.photo.height())
+                .arg(source.size().width())
+                .arg(source.size().height()));
+    const bool decoded = !run.photo.isNull();
+    const std::unique_ptr<PhotoRows> rows = decoded ? turned_rows(run.photo, turn)
+                                                    : source.rows(turn);
     // Coding is the larger half of the work: it gets every core, beside the
     // thread that decodes.
     const int coders = run.one_thread ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
@@ -338,7 +360,7 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     // thread of its own; the thread's queue of bands is then spared. A
     // decoding thread starts at once: the fonts and the marks are made while
     // it gives the first rows. No row reaches the writer before they are.
-    const bool decoding_thread = !run.one_thread && source.streams(turn);
+    const bool decoding_thread = !run.one_thread && !decoded && source.streams(turn);
     CanvasStream stream(CanvasPlan{lay.canvas, lay.photo_at}, *rows, sink.band_rows(), decoding_thread);
 
     const Fonts fonts = load_fonts(data, font_file, fontcolor, lay, st);

@@ -211,6 +211,7 @@ private:
     bool preview_running_ = false;
     bool preview_pending_ = false;
     std::shared_ptr<std::atomic<bool>> preview_cancel_;
+    std::shared_ptr<page_jobs::DecodedPhoto> decoded_ = std::make_shared<page_jobs::DecodedPhoto>();
     std::function<void()> queued_save_;
     bool batch_running_ = false;
     PyBusyOverlay* busy_overlay_ = nullptr;

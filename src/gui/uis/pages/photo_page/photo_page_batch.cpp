@@ -19,6 +19,7 @@ void PhotoPage::multi_file(const QStringList& file_list)
     // The single photo's work never shows over the ring.
     ++photo_ticket_;
     drop_preview();
+    decoded_->reset(photo_ticket_);
     clear_widget(pages->button_layout);
     clear_widget(pages->picturelayout);
     clear_widget(pages->info_labellayout);

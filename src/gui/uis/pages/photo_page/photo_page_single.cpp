@@ -59,6 +59,7 @@ void PhotoPage::show()
     drop_preview();
     const quint64 ticket = photo_ticket_;
     latest_pick_->store(ticket);
+    decoded_->reset(ticket);
     ++picks_running_;
     // The old photo's picture and fields stay, dimmed, until the new ones come.
     work->run<page_jobs::Picked>(
@@ -289,8 +290,10 @@ void PhotoPage::start_preview()
     preview_cancel_ = cancel;
     const quint64 ticket = photo_ticket_;
     work->run<page_jobs::Previewed>(
-        [o, cancel, ratio = pixel_ratio()] {
-            return page_jobs::preview(o, kPreviewFile, kPreviewThumbnailFile, ratio, cancel);
+        [o, cancel, ratio = pixel_ratio(), decoded = decoded_, ticket] {
+            // The photo is decoded once for all its previews.
+            const QImage photo = decoded->get(o.data, o.file, ticket);
+            return page_jobs::preview(o, kPreviewFile, kPreviewThumbnailFile, ratio, cancel, photo);
         },
         [this, o, cancel, ticket](page_jobs::Previewed previewed) {
             preview_running_ = false;

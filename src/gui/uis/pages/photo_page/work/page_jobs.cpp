@@ -41,8 +41,41 @@ Picked pick(const QString& file, const QString& png, qreal pixel_ratio,
     return out;
 }
 
+void DecodedPhoto::reset(quint64 ticket)
+{
+    const QMutexLocker lock(&mutex_);
+    ticket_ = ticket;
+    file_.clear();
+    pixels_ = QImage();
+    failed_ = false;
+}
+
+QImage DecodedPhoto::get(const Function::DataRoot& data, const QString& file, quint64 ticket)
+{
+    {
+        const QMutexLocker lock(&mutex_);
+        if (ticket != ticket_ || failed_)
+            return {};
+        if (file == file_ && !pixels_.isNull())
+            return pixels_;
+    }
+    // Decoded outside the lock: a new pick resets at once.
+    QImage pixels;
+    try {
+        pixels = Function::decode_photo(data, file);
+    } catch (const std::exception&) {
+    }
+    const QMutexLocker lock(&mutex_);
+    if (ticket != ticket_)
+        return {};
+    failed_ = pixels.isNull();
+    file_ = file;
+    pixels_ = pixels;
+    return pixels;
+}
+
 Previewed preview(const Order& o, const QString& jpeg, const QString& png, qreal pixel_ratio,
-                  std::shared_ptr<const std::atomic<bool>> cancel)
+                  std::shared_ptr<const std::atomic<bool>> cancel, const QImage& photo)
 {
     Previewed out;
     try {
@@ -52,6 +85,7 @@ Previewed preview(const Order& o, const QString& jpeg, const QString& png, qreal
         run.thumbnail_png = png;
         run.thumbnail_ratio = pixel_ratio;
         run.cancel = cancel.get();
+        run.photo = photo;
         QSize canvas;
         run.canvas_size = &canvas;
         Function::render_framed(o.data, o.file, o.record, Function::kPreviewQuality, o.font,

@@ -4,6 +4,7 @@
 #include "engine/settings/data_root.h"
 
 #include <QImage>
+#include <QMutex>
 #include <QSize>
 #include <QString>
 
@@ -47,16 +48,35 @@ struct Order {
     int rotatecount = 0;
 };
 
+// The current photo's pixels, decoded once for all its previews and
+// dropped when another photo is picked.
+class DecodedPhoto {
+public:
+    // Forgets the pixels: the photo of `ticket` is current from now on.
+    void reset(quint64 ticket);
+    // The pixels of `file` while `ticket` is current, decoded at the first
+    // ask; null when they cannot be had (over the memory budget, unreadable:
+    // the render then reads the file and says why).
+    QImage get(const Function::DataRoot& data, const QString& file, quint64 ticket);
+
+private:
+    QMutex mutex_;
+    quint64 ticket_ = 0;
+    QString file_;
+    QImage pixels_;
+    bool failed_ = false;
+};
+
 struct Previewed {
     QImage picture; // the thumbnail of the preview
     QSize shown;
     QString error;
 };
 
-// The preview render into `jpeg` with its thumbnail written to `png`;
-// `cancel` abandons it.
+// The preview render into `jpeg` with its thumbnail written to `png`, from
+// `photo` when it holds the file's pixels; `cancel` abandons it.
 Previewed preview(const Order& order, const QString& jpeg, const QString& png, qreal pixel_ratio,
-                  std::shared_ptr<const std::atomic<bool>> cancel);
+                  std::shared_ptr<const std::atomic<bool>> cancel, const QImage& photo = {});
 
 // The full-size render into `output`; the error text, empty on success.
 QString save(const Order& order, const QString& output);
