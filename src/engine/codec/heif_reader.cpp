@@ -6,7 +6,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include <libheif/heif.h>
 
@@ -215,6 +217,10 @@ void HeifReader::read_container()
     if (!d.ctx)
         throw EngineError(QStringLiteral("%1: not enough memory").arg(path));
     heif_context_set_maximum_image_size_limit(d.ctx, kMaxSide);
+    // A phone's photo is a grid of tiles, each coded apart: one decoding
+    // thread per core. The HEVC decoder's own threads are libheif's to set.
+    heif_context_set_max_decoding_threads(
+        d.ctx, int(std::clamp(std::thread::hardware_concurrency(), 1u, 64u)));
     heif_error e = d.in ? heif_context_read_from_reader(d.ctx, &kDeviceReader, d.in, nullptr)
                         : heif_context_read_from_memory_without_copy(d.ctx, d.bytes.data(), size_t(d.bytes.size()), nullptr);
     if (e.code != heif_error_Ok)
