@@ -8,6 +8,7 @@
 #include "engine/codec/jpeg_codec.h"
 #include "engine/layout/border_layout.h"
 #include "engine/record/exif_record.h"
+#include "engine/stream/photo_source.h"
 #include "engine/stream/pixel_turn.h"
 #include "engine/stream/thumbnail.h"
 
@@ -223,6 +224,75 @@ TEST_F(Heif, ThumbnailIsUprightFromTheFileAndFromItsBytes)
         EXPECT_TRUE(near(thumb.pixel(200, 60), QColor(220, 0, 0)));
         EXPECT_TRUE(near(thumb.pixel(40, 60), QColor(40, 160, 60)));
     }
+}
+
+TEST_F(Heif, PixelsDecodedOnceRenderAsTheFileDoes)
+{
+    // A preview laid out from pixels decoded earlier is the preview read
+    // from the file, for every kind of source and turn.
+    const QByteArray tiff6 = sample_tiff(6);
+    const struct {
+        const char* name;
+        QString file;
+        int rotate;
+    } cases[] = {
+        {"JPEG, streamed",
+         qm_fixture::write_file(
+             dir_.path(), QStringLiteral("a.jpg"),
+             qm_fixture::make_jpeg_with_exif(corner_photo(120, 80), qm_fixture::set_typical_tags)),
+         0},
+        {"JPEG turned by EXIF and the page",
+         qm_fixture::write_file(dir_.path(), QStringLiteral("b.jpg"),
+                                qm_fixture::make_jpeg_with_exif(corner_photo(120, 80),
+                                                                [](Exiv2::ExifData& e) {
+                                                                    qm_fixture::set_typical_tags(e);
+                                                                    qm_fixture::set_ushort(
+                                                                        e, "Exif.Image.Orientation",
+                                                                        6);
+                                                                })),
+         1},
+        {"HEIF turned by its container",
+         qm_fixture::write_file(dir_.path(), QStringLiteral("c.heic"),
+                                qm_fixture::make_heif(corner_photo(128, 96), 6, tiff6)),
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage pixels = decode_photo(data(), c.file);
+        ASSERT_EQ(pixels.size(), PhotoSource(c.file).size());
+        QImage out[2];
+        for (const bool decoded : {false, true}) {
+            RenderRun run;
+            if (decoded)
+                run.photo = pixels;
+            const QString target = path(decoded ? QStringLiteral("decoded.jpg")
+                                                : QStringLiteral("file.jpg"));
+            render_framed(data(), c.file, get_exif(c.file), 50, font_, 99, QStringLiteral("#000000"),
+                          99, 0, target, 99, 99, QStringLiteral("默认"), c.rotate, std::nullopt, run);
+            out[decoded] = QImage(target);
+        }
+        ASSERT_FALSE(out[0].isNull());
+        EXPECT_EQ(out[0], out[1]);
+        // And they are what is laid out: black pixels give a black photo.
+        QImage black(pixels.size(), QImage::Format_RGB32);
+        black.fill(Qt::black);
+        RenderRun run;
+        run.photo = black;
+        render_framed(data(), c.file, get_exif(c.file), 50, font_, 99, QStringLiteral("#000000"),
+                      99, 0, path(QStringLiteral("black.jpg")), 99, 99, QStringLiteral("默认"),
+                      c.rotate, std::nullopt, run);
+        const QImage got(path(QStringLiteral("black.jpg")));
+        const QPoint middle(got.width() / 2, got.height() / 3);
+        EXPECT_TRUE(near(got.pixel(middle), Qt::black));
+        EXPECT_FALSE(near(out[0].pixel(middle), Qt::black));
+    }
+    // Pixels of another photo are refused, not laid out.
+    RenderRun wrong;
+    wrong.photo = corner_photo(10, 10);
+    EXPECT_THROW(render_framed(data(), cases[0].file, get_exif(cases[0].file), 50, font_, 99,
+                               QStringLiteral("#000000"), 99, 0, path(QStringLiteral("w.jpg")), 99,
+                               99, QStringLiteral("默认"), 0, std::nullopt, wrong),
+                 EngineError);
 }
 
 namespace {

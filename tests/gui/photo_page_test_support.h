@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ public:
     std::deque<QString> folder_answers;
     std::deque<QString> save_answers;
     std::vector<DialogCall> calls;
+    // Sees each question as it is asked.
+    std::function<void(const DialogCall&)> on_call;
 
     QStringList open_files(QWidget* parent, const QString& caption, const QString& dir,
                            const QString& filter) override
@@ -76,10 +79,14 @@ public:
     void warning(QWidget* parent, const QString& title, const QString& text) override
     {
         calls.push_back({QStringLiteral("warning"), parent, title, text, {}});
+        if (on_call)
+            on_call(calls.back());
     }
     void information(QWidget* parent, const QString& title, const QString& text) override
     {
         calls.push_back({QStringLiteral("information"), parent, title, text, {}});
+        if (on_call)
+            on_call(calls.back());
     }
 
     std::vector<DialogCall> of_kind(const char* kind) const
@@ -177,11 +184,19 @@ protected:
 
     QString path(const QString& relative) const { return QDir(dir.path()).filePath(relative); }
 
-    // A press of "选择文件" answered with these paths.
+    // A press of "选择文件" answered with these paths; returns once the
+    // page shows the photo.
     void pick(const QStringList& paths)
     {
         dialogs->files_answers.push_back(paths);
         page->change_button->click();
+        wait_idle();
+    }
+
+    // Waits until the page's work has run and shown its results.
+    void wait_idle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return page->idle(); }, 120000));
     }
 
     // A pick of one photo with a font already chosen.

@@ -127,8 +127,11 @@ TEST_F(InstalledCopy, ASaveWritesConfigIniInThePerUserFolder)
         page->fontbox->setText(fixed_font());
         dialogs->files_answers.push_back({photo});
         page->change_button->click();
+        ASSERT_TRUE(QTest::qWaitFor([page] { return page->idle(); }, 120000));
+        ASSERT_TRUE(page->save_button);
         dialogs->save_answers.push_back(root_->filePath(QStringLiteral("photos/out.jpg")));
         page->save_button->click();
+        ASSERT_TRUE(QTest::qWaitFor([page] { return page->idle(); }, 120000));
         EXPECT_EQ(dialogs->of_kind("information").size(), 1u);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -44,6 +44,16 @@ QList<int> distinct(const QList<int>& values)
     return out;
 }
 
+// The values a run painted: the window goes on painting while the first
+// photo renders, so the ring's value from before the run may come first.
+QList<int> run_values(const QList<int>& values, int before)
+{
+    QList<int> out = distinct(values);
+    if (!out.isEmpty() && out.front() == before)
+        out.pop_front();
+    return out;
+}
+
 class BatchTest : public PhotoPageTest {
 protected:
     QStringList photos(int n, const QString& folder = QStringLiteral("in"))
@@ -68,6 +78,7 @@ protected:
         if (before_press)
             before_press();
         page->save_button->click();
+        wait_idle();
     }
 
     std::function<void()> before_press;
@@ -96,8 +107,8 @@ TEST_F(BatchTest, ThreePhotosAdvanceTheRingAndGetTheirNames)
     before_press = [&] { paints.values.clear(); };
     run_batch(sources, path("out"));
 
-    // The ring repaints at once after each photo, inside the handler.
-    EXPECT_EQ(distinct(paints.values), (QList<int>{33, 66, 100}));
+    // The ring repaints after each photo, in order.
+    EXPECT_EQ(run_values(paints.values, 0), (QList<int>{33, 66, 100}));
     EXPECT_EQ(page->file_progress->value, 100);
     EXPECT_EQ(pages->file_label->text(), sources.back());
     for (int i = 1; i <= 3; ++i)
@@ -131,12 +142,14 @@ TEST_F(BatchTest, TheSnapshotIsTakenAtThePick)
     QDir().mkpath(path("first"));
     dialogs->folder_answers.push_back(path("first"));
     page->save_button->click();
+    wait_idle();
     const QImage first(path("first/QuillMark-IMG_1.JPG"));
 
     pick(sources); // takes the new border
     QDir().mkpath(path("second"));
     dialogs->folder_answers.push_back(path("second"));
     page->save_button->click();
+    wait_idle();
     const QImage second(path("second/QuillMark-IMG_1.JPG"));
 
     ASSERT_FALSE(first.isNull());
@@ -364,6 +377,7 @@ TEST_F(BatchTest, SingleAfterBatchBringsBackTheFourButtonsAndTheThumbnail)
     // The controls kept their one connection: one change, one preview.
     PreviewCounter previews(page);
     page->logo_slider->setValue(120);
+    wait_idle();
     EXPECT_EQ(previews.count, 1);
 }
 

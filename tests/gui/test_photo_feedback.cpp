@@ -17,6 +17,7 @@ TEST_F(FeedbackTest, AFailedPreviewIsShownUnderTheDimmedPictureUntilTheNextGoodO
     window->show();
     pick_with_font(write_photo(path("in"), QStringLiteral("a.JPG")));
     page->preview_button->click();
+    wait_idle();
     ASSERT_TRUE(page->pic_label);
     EXPECT_FALSE(page->notice_label->isVisible());
 
@@ -37,8 +38,10 @@ TEST_F(FeedbackTest, AFailedPreviewIsShownUnderTheDimmedPictureUntilTheNextGoodO
         SCOPED_TRACE(c.name);
         testing::internal::CaptureStderr();
         c.spoil();
+        wait_idle();
         QLabel* stale = page->pic_label;
         page->preview_button->click();
+        wait_idle();
         // The console line stays.
         EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
         EXPECT_TRUE(page->notice_label->isVisible());
@@ -53,6 +56,7 @@ TEST_F(FeedbackTest, AFailedPreviewIsShownUnderTheDimmedPictureUntilTheNextGoodO
         auto* date = qobject_cast<QLineEdit*>(pages->info_editlayout->itemAt(9)->widget());
         date->setText(QStringLiteral("2023:01:05 14:03:27"));
         page->preview_button->click();
+        wait_idle();
         EXPECT_FALSE(page->notice_label->isVisible());
         ASSERT_TRUE(page->pic_label);
         EXPECT_EQ(page->pic_label->graphicsEffect(), nullptr);
@@ -114,6 +118,7 @@ TEST_F(FeedbackTest, AFailedSaveSaysWhyWithTheEngineDetailBelow)
     dialogs->save_answers.push_back(path("out.JPG"));
     testing::internal::CaptureStderr();
     page->save_button->click();
+    wait_idle();
     testing::internal::GetCapturedStderr();
     const auto warnings = dialogs->of_kind("warning");
     ASSERT_EQ(warnings.size(), 1u);
@@ -154,14 +159,17 @@ TEST_F(FeedbackTest, DroppedPhotosArePickedAndAnythingElseRefused)
     const QString two = write_photo(path("in"), QStringLiteral("two.jpeg"));
 
     drop_on(pages->page_4, {one});
+    wait_idle();
     EXPECT_EQ(pages->file_label->text(), one);
     EXPECT_EQ(pages->button_layout->count(), 4);
     EXPECT_TRUE(dialogs->of_kind("files").empty());
     // Phones' HEIF names are photos too (the content decides how it is read).
     const QString phone = write_photo(path("in"), QStringLiteral("IMG_0001.HEIC"));
     drop_on(pages->page_4, {phone});
+    wait_idle();
     EXPECT_EQ(pages->file_label->text(), phone);
     drop_on(pages->page_4, {one});
+    wait_idle();
 
     const QString text = qm_fixture::write_file(path("in"), QStringLiteral("notes.txt"), "x");
     const struct {
@@ -174,6 +182,7 @@ TEST_F(FeedbackTest, DroppedPhotosArePickedAndAnythingElseRefused)
     for (const auto& r : refused) {
         SCOPED_TRACE(r.name);
         drop_on(pages->page_4, r.paths);
+        wait_idle();
         EXPECT_EQ(page->notice_label->text(), QStringLiteral("只能拖入 JPG 或 HEIF 照片。"));
         EXPECT_TRUE(page->notice_label->isVisible());
         EXPECT_EQ(pages->file_label->text(), one);
@@ -181,6 +190,7 @@ TEST_F(FeedbackTest, DroppedPhotosArePickedAndAnythingElseRefused)
     }
 
     drop_on(pages->page_4, {one, two});
+    wait_idle();
     EXPECT_EQ(widget_texts(pages->info_editlayout), QStringList{QStringLiteral("共选择了2张照片")});
     EXPECT_EQ(widget_texts(pages->button_layout), QStringList{QStringLiteral("保存")});
     EXPECT_FALSE(page->notice_label->isVisible());

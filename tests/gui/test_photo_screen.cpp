@@ -71,9 +71,11 @@ TEST_F(ScreenTest, AnEarlierPictureLeavesNoPixelsBehind)
     pick_with_font(sample("Canon_EOS_5D_Mark_III.jpg"));
     settle();
     page->rotate_button->click();
+    wait_idle();
     settle();
     page->style_box->setCurrentIndex(1);
     page->preview_button->click();
+    wait_idle();
     settle();
     pick({sample("Nikon_D5000.jpg"), sample("Canon_EOS_REBEL_T3i.jpg")});
     settle();

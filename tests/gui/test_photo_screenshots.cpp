@@ -27,9 +27,12 @@ TEST_F(PhotoScreenshots, DISABLED_SaveStates)
     save("photo_02_picked_no_font.png");
     page->fontbox->setText(fixed_font());
     page->style_box->setCurrentIndex(1);
+    wait_idle();
     page->logo_slider->setValue(120);
+    wait_idle();
     save("photo_03_preview_split.png");
     page->rotate_button->click();
+    wait_idle();
     save("photo_04_rotated.png");
     pick({sample("Sony_Cybershot_7_no_exif.jpg")});
     save("photo_05_no_record.png");
@@ -39,6 +42,7 @@ TEST_F(PhotoScreenshots, DISABLED_SaveStates)
     QDir().mkpath(path("out"));
     dialogs->folder_answers.push_back(path("out"));
     page->save_button->click();
+    wait_idle();
     save("photo_06_batch_done.png");
 }
 

@@ -148,6 +148,7 @@ TEST_F(SingleTest, MissingArtistShowsNoneAndRendersIt)
     EXPECT_EQ(artist->text(), QStringLiteral("None"));
     PreviewCounter previews(page);
     page->preview_button->click();
+    wait_idle();
     EXPECT_EQ(previews.count, 1);
     EXPECT_EQ(page->exif_dict.value(Function::key::artist), QStringLiteral("None"));
 }
@@ -183,16 +184,19 @@ TEST_F(SingleTest, RepeatedPicksPlaceNothingTwiceAndRunOnePreviewPerChange)
         {"horizontal offset", [&] { page->horizontal_blank_slider->setValue(110); }, 1},
         {"colour", [&] { page->fontcolor_box->setCurrentIndex(2); }, 1},
         {"quality", [&] { page->quality_slider->setValue(60); }, 0},
-        {"style", [&] { page->style_box->setCurrentIndex(1); }, 0},
+        {"style", [&] { page->style_box->setCurrentIndex(1); }, 1},
         {"name", [&] { page->name_box->setCurrentIndex(1); }, 0},
-        {"font button answered", [&] {
+        {"font button answered",
+         [&] {
              dialogs->file_answers.push_back(fixed_font());
              page->font_button->click();
-         }, 0},
+         },
+         0},
     };
     for (const auto& c : changes) {
         PreviewCounter previews(page);
         c.change();
+        wait_idle();
         EXPECT_EQ(previews.count, c.previews) << c.what;
     }
     EXPECT_EQ(page->quality_label2->text(), QStringLiteral("61"));
@@ -220,6 +224,7 @@ TEST_F(SingleTest, EditedFieldsReachTheRender)
     // The shooting time the photo lacks cannot be drawn: console only.
     testing::internal::CaptureStderr();
     page->preview_button->click();
+    wait_idle();
     EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
     EXPECT_EQ(previews.count, 0);
     EXPECT_TRUE(dialogs->of_kind("warning").empty());
@@ -234,6 +239,7 @@ TEST_F(SingleTest, EditedFieldsReachTheRender)
 
     testing::internal::CaptureStderr();
     page->preview_button->click();
+    wait_idle();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(previews.count, 1);
     EXPECT_EQ(page->exif_dict.value(Function::key::datetime), QStringLiteral("2023:01:05 14:03:27"));
@@ -248,11 +254,13 @@ TEST_F(SingleTest, RotationCountOutlivesAPickAndTurnsTheNextPreview)
     pick_with_font(a);
     PreviewCounter previews(page);
     page->rotate_button->click();
+    wait_idle();
     EXPECT_EQ(page->rotatecount, 1);
     // A quarter turn stands the landscape photo upright.
     const QImage once(QStringLiteral("Source/Thumbnail/preview.jpg"));
     EXPECT_GT(once.height(), once.width());
     page->rotate_button->click();
+    wait_idle();
     EXPECT_EQ(previews.count, 2);
 
     pick({b});
@@ -261,6 +269,7 @@ TEST_F(SingleTest, RotationCountOutlivesAPickAndTurnsTheNextPreview)
     EXPECT_EQ(top_left_quadrant(QImage(QStringLiteral("Source/Thumbnail/thumbnail.png"))),
               QStringLiteral("red"));
     page->preview_button->click();
+    wait_idle();
     const QImage turned(QStringLiteral("Source/Thumbnail/preview.jpg"));
     EXPECT_GT(turned.width(), turned.height());
     EXPECT_EQ(top_left_quadrant(turned), QStringLiteral("yellow"));
@@ -280,6 +289,7 @@ TEST_F(SingleTest, ThumbnailAndPreviewFollowTheExifOrientation)
     // Turned clockwise, the stored bottom-left (blue) is the top-left.
     EXPECT_EQ(top_left_quadrant(thumbnail), QStringLiteral("blue"));
     page->preview_button->click();
+    wait_idle();
     const QImage preview(QStringLiteral("Source/Thumbnail/preview.jpg"));
     EXPECT_GT(preview.height(), preview.width());
     EXPECT_EQ(top_left_quadrant(preview), QStringLiteral("blue"));
@@ -289,17 +299,24 @@ TEST_F(SingleTest, ResetPreviewsEachChangedControlThenWritesItsOwnLabels)
 {
     pick_with_font(write_photo(path("in"), QStringLiteral("a.JPG")));
     page->fontcolor_box->setCurrentIndex(3);
+    wait_idle();
     page->middle_slider->setValue(12);
+    wait_idle();
     page->quality_slider->setValue(50);
     page->style_box->setCurrentIndex(1);
+    wait_idle();
     page->name_box->setCurrentIndex(1);
     page->rotate_button->click();
+    wait_idle();
 
     PreviewCounter previews(page);
     page->reset_button->click();
-    // Font scale 99 -> 100, logo 99 -> 100, spacing 12 -> 0, colour; the
-    // borders were at their reset values already.
-    EXPECT_EQ(previews.count, 4);
+    wait_idle();
+    // Font scale 99 -> 100, logo 99 -> 100, spacing 12 -> 0, colour (the
+    // borders were at their reset values already): four changes, of which
+    // the first renders at once and the other three make one more render,
+    // of the state they leave.
+    EXPECT_EQ(previews.count, 2);
     EXPECT_EQ(value_labels(), (QStringList{"100", "100", "0", "100", "100", "80"}));
     EXPECT_EQ(page->fontsize_slider->value(), 100);
     EXPECT_EQ(page->quality_slider->value(), 79);
@@ -310,6 +327,7 @@ TEST_F(SingleTest, ResetPreviewsEachChangedControlThenWritesItsOwnLabels)
 
     // The next preview rewrites them by its own rule.
     page->preview_button->click();
+    wait_idle();
     EXPECT_EQ(value_labels(), (QStringList{"101", "101", "0", "100", "100", "80"}));
 }
 
@@ -320,6 +338,7 @@ TEST_F(SingleTest, PreviewAsksForAFontFirst)
     PreviewCounter previews(page);
     dialogs->file_answers.push_back(fixed_font());
     page->preview_button->click();
+    wait_idle();
     const auto warnings = dialogs->of_kind("warning");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].parent, window.get());
@@ -334,6 +353,7 @@ TEST_F(SingleTest, PreviewAsksForAFontFirst)
     page->fontbox->setText(QStringLiteral("暂未选择字体"));
     testing::internal::CaptureStderr();
     page->preview_button->click();
+    wait_idle();
     EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
     EXPECT_EQ(page->fontbox->text(), QString());
     EXPECT_EQ(dialogs->of_kind("warning").size(), 2u);
@@ -366,7 +386,9 @@ TEST_F(SaveTest, SaveDialogProposesTheOutputFolderAndNamePart)
     } cases[] = {{0, "/out/QuillMark-IMG_1.JPG"}, {1, "/out/"}};
     for (const auto& c : cases) {
         page->name_box->setCurrentIndex(c.name_choice);
+        wait_idle();
         page->save_button->click();
+        wait_idle();
         const DialogCall save = dialogs->of_kind("save").back();
         EXPECT_EQ(save.parent, window.get());
         EXPECT_EQ(save.caption, QStringLiteral("设置路径"));
@@ -406,11 +428,14 @@ TEST_F(SaveTest, SaveStoresTheConfigurationRendersAndConfirms)
     pick({photo});
     page->quality_slider->setValue(70);
     page->fontcolor_box->setCurrentIndex(1);
+    wait_idle();
     page->rotate_button->click();
+    wait_idle();
     const QString output = path("out/QuillMark-IMG_1.JPG");
     QDir().mkpath(path("out"));
     dialogs->save_answers.push_back(output);
     page->save_button->click();
+    wait_idle();
 
     EXPECT_EQ(qm_fixture::read_file(QStringLiteral("Config.ini")),
               Function::to_literal(Function::make_config(photo, 70, fixed_font(), 99,
@@ -437,6 +462,7 @@ TEST_F(SaveTest, FailingSaveKeepsTheConfigurationAndSaysSo)
     dialogs->save_answers.push_back(output);
     testing::internal::CaptureStderr();
     page->save_button->click();
+    wait_idle();
     const QString err = QString::fromStdString(testing::internal::GetCapturedStderr()).trimmed();
 
     // Config.ini is written before the render fails.
@@ -461,6 +487,7 @@ TEST_F(SaveTest, SavingOverTheSourceIsRefused)
     dialogs->save_answers.push_back(photo);
     testing::internal::CaptureStderr();
     page->save_button->click();
+    wait_idle();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(qm_fixture::read_file(photo), before);
     EXPECT_EQ(dialogs->of_kind("warning").size(), 1u);

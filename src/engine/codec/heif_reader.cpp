@@ -5,12 +5,15 @@
 #include "engine/base/image_buffer.h"
 #include "engine/base/memory_budget.h"
 #include "engine/base/quiet_stderr.h"
+#include "engine/base/usable_cores.h"
 #include "engine/codec/heif_boxes.h"
 #include "engine/codec/heif_container_check.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include <libheif/heif.h>
 
@@ -232,6 +235,9 @@ void HeifReader::read_container()
     if (!d.ctx)
         throw EngineError(QStringLiteral("%1: not enough memory").arg(path));
     heif_context_set_maximum_image_size_limit(d.ctx, kMaxSide);
+    // A phone's photo is a grid of tiles, each coded apart: one decoding
+    // thread per core. The HEVC decoder's own threads are libheif's to set.
+    heif_context_set_max_decoding_threads(d.ctx, std::clamp(usable_cores(), 1, 64));
     heif_error e{};
     {
         const QuietStderr quiet; // decoder plugins speak for themselves

@@ -252,6 +252,17 @@ double lap(QElapsedTimer& t)
 
 } // namespace
 
+QImage decode_photo(const DataRoot& data, const QString& file_path)
+{
+    PhotoSource source(file_path);
+    const int64_t budget = read_memory_budget(data.settings());
+    source.set_memory_budget(budget);
+    check_memory_budget(
+        file_path,
+        source.decoder_bytes() + int64_t(source.size().width()) * source.size().height() * 4, budget);
+    return source.decode();
+}
+
 void image_borde(const DataRoot& data, const QString& file_path, const PhotoRecord& exif_dict, int quality,
                  const QString& font_file, int fontsize, const QString& fontcolor, int logo_size, int middle,
                  const QString& outputname, int bottom_blank, int horizontal_blank, const QString& style,
@@ -311,7 +322,18 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     // A JPEG that needs no quarter turn streams as it decodes; a turned one,
     // or a HEIF, is decoded whole once and handed out turned, row by row.
     check_cancel(run.cancel, outputname);
-    const std::unique_ptr<PhotoRows> rows = source.rows(turn);
+    // Pixels decoded earlier are only laid out.
+    if (!run.photo.isNull() && run.photo.size() != source.size())
+        throw EngineError(
+            QStringLiteral("%1: the decoded photo is %2 x %3 pixels, the file %4 x %5")
+                .arg(file_path)
+                .arg(run.photo.width())
+                .arg(run.photo.height())
+                .arg(source.size().width())
+                .arg(source.size().height()));
+    const bool decoded = !run.photo.isNull();
+    const std::unique_ptr<PhotoRows> rows = decoded ? turned_rows(run.photo, turn)
+                                                    : source.rows(turn);
     // Coding is the larger half of the work: it gets every core, beside the
     // thread that decodes.
     int coders = run.coders > 0 ? run.coders : std::min(usable_cores(), 8);
@@ -323,7 +345,7 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     // thread of its own; the thread's queue of bands is then spared. A
     // decoding thread starts at once: the text's glyphs are rasterised while
     // it gives the first rows. No row reaches the writer before they are.
-    const bool decoding_thread = !run.one_thread && source.streams(turn);
+    const bool decoding_thread = !run.one_thread && !decoded && source.streams(turn);
     std::optional<CanvasStream> started;
     try {
         started.emplace(CanvasPlan{lay.canvas, lay.photo_at}, *rows, sink.band_rows(),

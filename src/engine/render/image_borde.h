@@ -3,6 +3,7 @@
 #include "engine/record/photo_record.h"
 #include "engine/settings/data_root.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QSize>
 #include <QString>
@@ -59,6 +60,9 @@ struct RenderRun {
     RowSink* canvas_rows = nullptr;
     // Set from another thread to abandon the render (it then throws).
     const std::atomic<bool>* cancel = nullptr;
+    // When set, the photo's pixels as decode_photo() gave them for this
+    // file: it is laid out from them instead of being decoded again.
+    QImage photo;
     RenderTimings* timings = nullptr;
     // GPS entries left out (also when settings.json says "strip_gps").
     bool strip_gps = false;
@@ -69,5 +73,10 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
                    const QString& font_file, int fontsize, const QString& fontcolor, int logo_size, int middle,
                    const QString& outputname, int bottom_blank, int horizontal_blank, const QString& style,
                    int rotatecount, std::optional<QPointF> dpi, const RenderRun& run);
+
+// The whole photo of `file_path` as stored (before any turn), for renders
+// that reuse it (RenderRun::photo). Throws EngineError, also when it would
+// not fit the memory budget of settings.json.
+QImage decode_photo(const DataRoot& data, const QString& file_path);
 
 } // namespace Function

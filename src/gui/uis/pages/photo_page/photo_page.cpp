@@ -15,8 +15,10 @@
 #include "gui/uis/pages/photo_page/photo_files.h"
 #include "gui/uis/pages/photo_page/photo_folders.h"
 #include "gui/uis/pages/photo_page/photo_messages.h"
+#include "gui/uis/pages/photo_page/work/page_work.h"
 #include "gui/uis/pages/ui_main_pages.h"
 #include "gui/uis/windows/main_window/main_window.h"
+#include "gui/widgets/py_busy_overlay/py_busy_overlay.h"
 #include "gui/widgets/py_circular_progress/py_circular_progress.h"
 #include "gui/widgets/py_combobox/py_combobox.h"
 #include "gui/widgets/py_push_button/py_push_button.h"
@@ -45,6 +47,14 @@ PhotoPage::PhotoPage(MainWindow* main_window)
     create_controls();
 
     Ui_MainPages* pages = window->ui->load_pages.get();
+    const Themes& t = *window->themes;
+    busy_overlay_ = new PyBusyOverlay(pages->verticalLayoutWidget_3, QColor(0, 0, 0, 110),
+                                      QColor(t.color(QStringLiteral("context_color"))));
+    work = new PageWork(this);
+    // A batch shows its ring instead.
+    connect(work, &PageWork::busy_changed, this,
+            [this](bool busy) { busy_overlay_->set_busy(busy && !batch_running_); });
+
     place(pages->input_layout, change_button);
     connect(change_button, &QPushButton::clicked, this, [this] { page_choose_btn(); });
 
@@ -53,6 +63,21 @@ PhotoPage::PhotoPage(MainWindow* main_window)
 
     pages->page_4->setAcceptDrops(true);
     pages->page_4->installEventFilter(this);
+}
+
+PhotoPage::~PhotoPage() { delete work; }
+
+bool PhotoPage::idle() const { return work->running() == 0 && !preview_pending_ && !queued_save_; }
+
+void PhotoPage::set_work_controls_enabled(bool enabled)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             change_button, font_button, fontsize_slider, logo_slider, middle_slider,
+             bottom_blank_slider, horizontal_blank_slider, fontcolor_box, style_box})
+        control->setEnabled(enabled);
+    if (save_button)
+        save_button->setEnabled(enabled);
+    window->ui->load_pages->page_4->setAcceptDrops(enabled);
 }
 
 void PhotoPage::place(QBoxLayout* slot, QWidget* widget, int stretch,
@@ -450,6 +475,9 @@ bool PhotoPage::eventFilter(QObject* watched, QEvent* event)
 
 void PhotoPage::drop_files(const QStringList& paths)
 {
+    // A drop queued just before a batch began.
+    if (batch_running_)
+        return;
     if (paths.isEmpty() || !std::all_of(paths.begin(), paths.end(), is_photo_file)) {
         const QString note = photo_messages::refused_drop();
         notice_label->setText(note);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -7,9 +8,12 @@
 #include "engine/settings/last_config.h"
 #include "gui/qt_core.h"
 #include "gui/uis/pages/photo_page/photo_dialogs.h"
+#include "gui/uis/pages/photo_page/work/page_jobs.h"
 
 class MainWindow;
 class Themes;
+class PageWork;
+class PyBusyOverlay;
 class PyCircularProgress;
 class PyPushButton;
 class PySlider;
@@ -40,10 +44,14 @@ class PhotoPage : public QObject {
 
 public:
     explicit PhotoPage(MainWindow* window);
+    // Waits for the work in flight, whose results are dropped.
+    ~PhotoPage() override;
 
     MainWindow* window;
     // Answers the page's questions; tests put scripted answers here.
     std::unique_ptr<PhotoDialogs> dialogs;
+    // The engine calls, off the UI thread.
+    PageWork* work = nullptr;
 
     // settings.json, the logos, the fixed font and Config.ini: the
     // working folder.
@@ -108,8 +116,8 @@ public:
     void page_choose_btn();
     void page_show();
     void Single_file(const QString& file);
-    // `bytes`, when given, is the file already read.
-    void show_image(const QString& file, const QByteArray& bytes = {});
+    // Puts a thumbnail, shown at `shown`, into the picture area.
+    void show_image(const QImage& thumbnail, QSize shown);
     void clear_widget(QLayout* layout);
     Function::PhotoRecord new_exif(const Function::PhotoRecord& exif_dict) const;
     void single_button();
@@ -132,6 +140,9 @@ public:
     // page opens with them picked; a file that is no photo gets the failure
     // line. Nothing happens for none.
     void open_at_start(const QStringList& paths);
+
+    // No pick, preview, save or batch is in flight or waiting.
+    bool idle() const;
 
     // Scratch files, relative to the working folder.
     static const QString kThumbnailFile;
@@ -158,11 +169,25 @@ private:
     BatchSnapshot read_controls(const QStringList& file_list = {}) const;
 
     void show();
+    void show_picked(const page_jobs::Picked& picked);
     void preview();
     void save();
+    // The render the controls give now.
+    page_jobs::Order order(const BatchSnapshot& c) const;
+    void save_failed(const QString& file, const QString& font, const Function::PhotoRecord& record,
+                     const QString& error);
+    // Starts what waits, once nothing it must follow is in flight: a save
+    // after the preview in flight, then the latest preview.
+    void drain();
+    void start_preview();
+    void show_preview(const page_jobs::Previewed& previewed);
+    // The old photo's preview never shows; a waiting one is forgotten.
+    void drop_preview();
+    // While a batch runs, nothing that starts other work can be used.
+    void set_work_controls_enabled(bool enabled);
     void put_picture(QLabel* label);
-    // A label showing a thumbnail file, sharp at the screen's pixel ratio.
-    QLabel* picture_label(const QString& png, QSize shown, QLabel* reuse = nullptr) const;
+    // A label showing a thumbnail, sharp at the screen's pixel ratio.
+    QLabel* picture_label(const QImage& image, QSize shown, QLabel* reuse = nullptr) const;
     qreal pixel_ratio() const;
     // Runs one handler: a failure abandons it, with the error on the console.
     void guarded(const std::function<void()>& step) const;
@@ -181,4 +206,17 @@ private:
     bool controls_placed_ = false;
     bool controls_connected_ = false;
     QPointer<PyPushButton> batch_save_button_;
+
+    // Each pick or batch takes a new ticket; results of an older one are
+    // dropped.
+    quint64 photo_ticket_ = 0;
+    std::shared_ptr<std::atomic<quint64>> latest_pick_ = std::make_shared<std::atomic<quint64>>(0);
+    int picks_running_ = 0;
+    bool preview_running_ = false;
+    bool preview_pending_ = false;
+    std::shared_ptr<std::atomic<bool>> preview_cancel_;
+    std::shared_ptr<page_jobs::DecodedPhoto> decoded_ = std::make_shared<page_jobs::DecodedPhoto>();
+    std::function<void()> queued_save_;
+    bool batch_running_ = false;
+    PyBusyOverlay* busy_overlay_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "engine/batch/batch_runner.h"
 #include "gui/core/functions.h"
 #include "gui/uis/pages/photo_page/photo_messages.h"
+#include "gui/uis/pages/photo_page/work/page_work.h"
 #include "gui/uis/pages/ui_main_pages.h"
 #include "gui/uis/windows/main_window/main_window.h"
 #include "gui/widgets/py_circular_progress/py_circular_progress.h"
@@ -15,6 +16,10 @@
 void PhotoPage::multi_file(const QStringList& file_list)
 {
     Ui_MainPages* pages = window->ui->load_pages.get();
+    // The single photo's work never shows over the ring.
+    ++photo_ticket_;
+    drop_preview();
+    decoded_->reset(photo_ticket_);
     clear_widget(pages->button_layout);
     clear_widget(pages->picturelayout);
     clear_widget(pages->info_labellayout);
@@ -79,9 +84,8 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
         return;
     }
 
-    // The photos render on worker threads, several at once; this handler
-    // still waits for the run, and outputs and label move in list order.
-    QHBoxLayout* area = window->ui->load_pages->picturelayout;
+    // The photos render on worker threads, several at once, while the
+    // window goes on; outputs and label move in list order.
     const int n = int(s.file_list.size());
     Function::BatchSettings settings;
     settings.quality = s.quality;
@@ -95,8 +99,10 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
     settings.style = s.style;
     Function::BatchOptions options;
     options.stop_on_error = true;
+
     // The ring counts the photos finished, as they finish, from nothing.
-    auto show_share = [&](int done) {
+    const auto show_share = [this, n](int done) {
+        QHBoxLayout* area = window->ui->load_pages->picturelayout;
         if (area->indexOf(file_progress) >= 0)
             area->removeWidget(file_progress);
         place(area, file_progress, 132);
@@ -105,24 +111,57 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
     // A second run of the same batch starts from nothing too.
     if (file_progress->value != 0)
         show_share(0);
-    options.on_rendered = show_share;
-    Function::run_batch(
-        data_root, s.file_list, plan.wanted, settings, options,
-        [&](const Function::BatchFile& f) {
-            exif_dict = f.record;
-            if (!f.ok) {
-                // Back to the photos whose outputs are in place.
-                show_share(f.index);
-                std::fprintf(stderr, "%s\n", qPrintable(f.error));
-                std::fflush(stderr);
-                // The outputs already written stay; the person learns where it stopped.
-                dialogs->warning(window, QStringLiteral("提示"),
-                                 photo_messages::with_detail(
-                                     QStringLiteral("处理 %1 时出错，批量处理已停止：").arg(f.source) +
-                                         photo_messages::batch_failure(f.source, f.output, s.font,
-                                                                       f.record, f.error),
-                                     f.error.toUtf8().constData()));
+    options.on_rendered = [this, show_share](int done) {
+        QMetaObject::invokeMethod(
+            this, [show_share, done] { show_share(done); }, Qt::QueuedConnection);
+    };
+
+    // A batch runs alone.
+    batch_running_ = true;
+    set_work_controls_enabled(false);
+    const auto on_file = [this, s, show_share](const Function::BatchFile& f) {
+        exif_dict = f.record;
+        if (!f.ok) {
+            // Back to the photos whose outputs are in place.
+            show_share(f.index);
+            std::fprintf(stderr, "%s\n", qPrintable(f.error));
+            std::fflush(stderr);
+            // The outputs already written stay; the person learns where it stopped.
+            dialogs->warning(window, QStringLiteral("提示"),
+                             photo_messages::with_detail(
+                                 QStringLiteral("处理 %1 时出错，批量处理已停止：").arg(f.source) +
+                                     photo_messages::batch_failure(f.source, f.output, s.font,
+                                                                   f.record, f.error),
+                                 f.error.toUtf8().constData()));
+        }
+    };
+    const auto on_wait = [this, s](int k) { file_label()->setText(s.file_list.at(k)); };
+    work->run<QString>(
+        [this, data = data_root, s, outputs = plan.wanted, settings, options, on_file, on_wait] {
+            // Each step shows on the UI thread, in the order the run gives them.
+            try {
+                Function::run_batch(
+                    data, s.file_list, outputs, settings, options,
+                    [this, on_file](const Function::BatchFile& f) {
+                        QMetaObject::invokeMethod(
+                            this, [on_file, f] { on_file(f); }, Qt::QueuedConnection);
+                    },
+                    [this, on_wait](int k) {
+                        QMetaObject::invokeMethod(
+                            this, [on_wait, k] { on_wait(k); }, Qt::QueuedConnection);
+                    });
+            } catch (const std::exception& error) {
+                return QString::fromUtf8(error.what());
             }
+            return QString();
         },
-        [&](int k) { file_label()->setText(s.file_list.at(k)); });
+        [this](QString error) {
+            if (!error.isEmpty()) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                std::fflush(stderr);
+            }
+            batch_running_ = false;
+            set_work_controls_enabled(true);
+            drain();
+        });
 }

@@ -13,6 +13,7 @@
 #include "gui/core/json_themes.h"
 #include "gui/uis/pages/photo_page/photo_choices.h"
 #include "gui/uis/pages/photo_page/photo_messages.h"
+#include "gui/uis/pages/photo_page/work/page_work.h"
 #include "gui/uis/pages/ui_main_pages.h"
 #include "gui/uis/windows/main_window/main_window.h"
 #include "gui/widgets/py_combobox/py_combobox.h"
@@ -55,15 +56,31 @@ void PhotoPage::Single_file(const QString& file)
 
 void PhotoPage::show()
 {
-    Ui_MainPages* pages = window->ui->load_pages.get();
     const QString file = file_label()->text();
-    // Read once for the record and the thumbnail.
-    const QByteArray bytes = Function::read_photo_file(file);
-    try {
-        exif_dict = bytes.isEmpty() ? Function::get_exif(file) : Function::get_exif(bytes, file);
-    } catch (const std::exception&) {
-        exif_dict = Function::PhotoRecord::empty();
-    }
+    // The old photo's work never shows from now on.
+    ++photo_ticket_;
+    drop_preview();
+    const quint64 ticket = photo_ticket_;
+    latest_pick_->store(ticket);
+    decoded_->reset(ticket);
+    ++picks_running_;
+    // The old photo's picture and fields stay, dimmed, until the new ones come.
+    work->run<page_jobs::Picked>(
+        [file, ratio = pixel_ratio(), latest = latest_pick_, ticket] {
+            return page_jobs::pick(file, kThumbnailFile, ratio, latest, ticket);
+        },
+        [this, ticket](page_jobs::Picked picked) {
+            --picks_running_;
+            if (ticket == photo_ticket_ && !picked.dropped)
+                guarded([&] { show_picked(picked); });
+            drain();
+        });
+}
+
+void PhotoPage::show_picked(const page_jobs::Picked& picked)
+{
+    Ui_MainPages* pages = window->ui->load_pages.get();
+    exif_dict = picked.record;
 
     clear_widget(pages->info_labellayout);
     clear_widget(pages->info_editlayout);
@@ -90,29 +107,27 @@ void PhotoPage::show()
     if (batch_save_button_ && pages->button_layout->indexOf(batch_save_button_) >= 0)
         clear_widget(pages->button_layout);
 
-    try {
-        show_image(file, bytes);
-    } catch (const std::exception& error) {
+    if (picked.thumbnail.isNull()) {
         // No picture rather than the previous photo's beside the new name.
         clear_widget(pages->picturelayout);
-        show_failure(photo_messages::unreadable_photo(), QString::fromUtf8(error.what()));
-        throw;
+        show_failure(photo_messages::unreadable_photo(), picked.error);
+        std::fprintf(stderr, "%s\n", qPrintable(picked.error));
+        std::fflush(stderr);
+        return;
     }
+    show_image(picked.thumbnail, picked.shown);
     font_set();
     single_button();
 }
 
-void PhotoPage::show_image(const QString& file, const QByteArray& bytes)
+void PhotoPage::show_image(const QImage& thumbnail, QSize shown)
 {
-    const QSize shown = bytes.isEmpty()
-        ? Function::make_thumbnail(file, kThumbnailFile, pixel_ratio())
-        : Function::make_thumbnail(bytes, file, kThumbnailFile, pixel_ratio());
     QLabel* label = pic_label;
     QHBoxLayout* area = window->ui->load_pages->picturelayout;
     // The picture label survives the emptying of the area it is about to fill.
     if (label && area->indexOf(label) >= 0)
         area->removeWidget(label);
-    put_picture(picture_label(kThumbnailFile, shown, label));
+    put_picture(picture_label(thumbnail, shown, label));
     clear_notice();
 }
 
@@ -121,9 +136,9 @@ qreal PhotoPage::pixel_ratio() const
     return window->devicePixelRatioF();
 }
 
-QLabel* PhotoPage::picture_label(const QString& png, QSize shown, QLabel* reuse) const
+QLabel* PhotoPage::picture_label(const QImage& image, QSize shown, QLabel* reuse) const
 {
-    QPixmap pixmap(png);
+    QPixmap pixmap = QPixmap::fromImage(image);
     // Drawn at its shown size, one file pixel to one screen pixel.
     if (!pixmap.isNull() && shown.width() > 0)
         pixmap.setDevicePixelRatio(qreal(pixmap.width()) / shown.width());
@@ -210,6 +225,8 @@ void PhotoPage::single_button()
          {fontsize_slider, logo_slider, middle_slider, bottom_blank_slider, horizontal_blank_slider})
         connect(slider, &QSlider::valueChanged, this, [this] { page_preview_btn(); });
     connect(fontcolor_box, &QComboBox::currentTextChanged, this, [this] { page_preview_btn(); });
+    // A new border style is a new picture too.
+    connect(style_box, &QComboBox::currentTextChanged, this, [this] { page_preview_btn(); });
     connect(quality_slider, &QSlider::valueChanged, this, [this] { quality_show(); });
 }
 
@@ -231,41 +248,96 @@ void PhotoPage::page_preview_btn()
 
 void PhotoPage::preview()
 {
-    const QString file = file_label()->text();
     write_value_labels();
     exif_dict = new_exif(exif_dict);
     if (ask_font_if_missing()) {
         preview();
         return;
     }
+    // The latest change wins: a preview waiting to start reads the controls
+    // only when it starts.
+    preview_pending_ = true;
+    drain();
+}
 
-    const BatchSnapshot c = read_controls();
-    QSize shown;
-    try {
-        // One pass: the thumbnail is reduced from the rows on their way to
-        // preview.jpg instead of reading the written file again.
-        Function::RenderRun run;
-        run.thumbnail_png = kPreviewThumbnailFile;
-        run.thumbnail_ratio = pixel_ratio();
-        QSize canvas;
-        run.canvas_size = &canvas;
-        Function::render_framed(data_root, file, exif_dict, Function::kPreviewQuality, c.font, c.fontsize,
-                                c.fontcolor, c.logo_size, c.middle, kPreviewFile, c.bottom_blank,
-                                c.horizontal_blank, c.style, rotatecount,
-                                QPointF(Function::kPreviewDpi, Function::kPreviewDpi), run);
-        shown = Function::thumbnail_shown_size(canvas);
-    } catch (const std::exception& error) {
-        // In batch mode there is no picture a preview could stand for.
-        if (window->ui->load_pages->picturelayout->indexOf(file_progress) < 0)
-            show_failure(QStringLiteral("预览失败：")
-                             + photo_messages::render_failure(file, c.font, exif_dict),
-                         QString::fromUtf8(error.what()));
-        throw;
+page_jobs::Order PhotoPage::order(const BatchSnapshot& c) const
+{
+    return page_jobs::Order{data_root,  file_label()->text(), exif_dict,          c.quality,
+                            c.font,     c.fontsize,           c.fontcolor,        c.logo_size,
+                            c.middle,   c.bottom_blank,       c.horizontal_blank, c.style,
+                            rotatecount};
+}
+
+void PhotoPage::drain()
+{
+    // A save waits for the preview in flight; the pictures after it wait
+    // for the save to start.
+    if (queued_save_ && !preview_running_) {
+        const std::function<void()> start_save = std::move(queued_save_);
+        queued_save_ = nullptr;
+        start_save();
     }
+    // Previews wait for the photo's fields and for one another: one at a
+    // time, each from the controls as they are when it starts, so an older
+    // picture never follows a newer one.
+    if (preview_pending_ && !preview_running_ && picks_running_ == 0 && !queued_save_ &&
+        !batch_running_)
+        start_preview();
+}
 
-    put_picture(picture_label(kPreviewThumbnailFile, shown));
-    clear_notice();
-    emit preview_shown();
+void PhotoPage::start_preview()
+{
+    preview_pending_ = false;
+    preview_running_ = true;
+    const page_jobs::Order o = order(read_controls());
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    preview_cancel_ = cancel;
+    const quint64 ticket = photo_ticket_;
+    work->run<page_jobs::Previewed>(
+        [o, cancel, ratio = pixel_ratio(), decoded = decoded_, ticket] {
+            // The photo is decoded once for all its previews.
+            const QImage photo = decoded->get(o.data, o.file, ticket);
+            return page_jobs::preview(o, kPreviewFile, kPreviewThumbnailFile, ratio, cancel, photo);
+        },
+        [this, o, cancel, ticket](page_jobs::Previewed previewed) {
+            preview_running_ = false;
+            if (ticket == photo_ticket_ && !*cancel) {
+                if (!previewed.error.isEmpty()) {
+                    std::fprintf(stderr, "%s\n", qPrintable(previewed.error));
+                    std::fflush(stderr);
+                    // In batch mode there is no picture a preview could stand for.
+                    if (window->ui->load_pages->picturelayout->indexOf(file_progress) < 0)
+                        show_failure(QStringLiteral("预览失败：") +
+                                         photo_messages::render_failure(o.file, o.font, o.record),
+                                     previewed.error);
+                } else {
+                    put_picture(picture_label(previewed.picture, previewed.shown));
+                    clear_notice();
+                    emit preview_shown();
+                }
+            }
+            drain();
+        });
+}
+
+void PhotoPage::drop_preview()
+{
+    preview_pending_ = false;
+    if (preview_cancel_)
+        preview_cancel_->store(true);
+}
+
+void PhotoPage::save_failed(const QString& file, const QString& font,
+                            const Function::PhotoRecord& record, const QString& error)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    std::fflush(stderr);
+    // A save that did not happen must not look like one that did.
+    dialogs->warning(
+        window, QStringLiteral("提示"),
+        photo_messages::with_detail(QStringLiteral("保存失败：") +
+                                        photo_messages::render_failure(file, font, record),
+                                    error.toUtf8().constData()));
 }
 
 void PhotoPage::page_save_btn()
@@ -273,16 +345,8 @@ void PhotoPage::page_save_btn()
     try {
         save();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        std::fflush(stderr);
-        // A save that did not happen must not look like one that did.
-        const BatchSnapshot c = read_controls();
-        dialogs->warning(window, QStringLiteral("提示"),
-                         photo_messages::with_detail(
-                             QStringLiteral("保存失败：")
-                                 + photo_messages::render_failure(file_label()->text(), c.font,
-                                                                  exif_dict),
-                             error.what()));
+        save_failed(file_label()->text(), read_controls().font, exif_dict,
+                    QString::fromUtf8(error.what()));
     }
 }
 
@@ -303,9 +367,21 @@ void PhotoPage::save()
     if (output.isEmpty())
         return;
     Function::config(data_root, file, c.quality, c.font, c.fontsize, c.fontcolor, output);
-    Function::image_borde(data_root, file, exif_dict, c.quality, c.font, c.fontsize, c.fontcolor, c.logo_size,
-                          c.middle, output, c.bottom_blank, c.horizontal_blank, c.style, rotatecount);
-    dialogs->information(window, QStringLiteral("提示"), QStringLiteral("处理完毕"));
+    // The render follows the controls at the press, whatever changes while
+    // it waits or runs.
+    const page_jobs::Order o = order(c);
+    queued_save_ = [this, o, output] {
+        work->run<QString>([o, output] { return page_jobs::save(o, output); },
+                           [this, o](QString error) {
+                               drain();
+                               if (!error.isEmpty())
+                                   save_failed(o.file, o.font, o.record, error);
+                               else
+                                   dialogs->information(window, QStringLiteral("提示"),
+                                                        QStringLiteral("处理完毕"));
+                           });
+    };
+    drain();
 }
 
 void PhotoPage::page_reset_btn()

@@ -1,0 +1,115 @@
+#include "gui/uis/pages/photo_page/work/page_jobs.h"
+
+#include "engine/base/photo_file.h"
+#include "engine/record/exif_record.h"
+#include "engine/render/image_borde.h"
+#include "engine/settings/render_defaults.h"
+#include "engine/stream/thumbnail.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace page_jobs {
+
+namespace {
+// One pick at a time writes the thumbnail file.
+QMutex pick_lock;
+} // namespace
+
+Picked pick(const QString& file, const QString& png, qreal pixel_ratio,
+            std::shared_ptr<const std::atomic<quint64>> latest, quint64 ticket)
+{
+    Picked out;
+    const QMutexLocker lock(&pick_lock);
+    if (latest->load() != ticket) {
+        out.dropped = true;
+        return out;
+    }
+    const QByteArray bytes = Function::read_photo_file(file);
+    try {
+        out.record = bytes.isEmpty() ? Function::get_exif(file) : Function::get_exif(bytes, file);
+    } catch (const std::exception&) {
+        out.record = Function::PhotoRecord::empty();
+    }
+    try {
+        out.shown = bytes.isEmpty() ? Function::make_thumbnail(file, png, pixel_ratio)
+                                    : Function::make_thumbnail(bytes, file, png, pixel_ratio);
+        out.thumbnail = QImage(png);
+    } catch (const std::exception& error) {
+        out.error = QString::fromUtf8(error.what());
+    }
+    return out;
+}
+
+void DecodedPhoto::reset(quint64 ticket)
+{
+    const QMutexLocker lock(&mutex_);
+    ticket_ = ticket;
+    file_.clear();
+    pixels_ = QImage();
+    failed_ = false;
+}
+
+QImage DecodedPhoto::get(const Function::DataRoot& data, const QString& file, quint64 ticket)
+{
+    {
+        const QMutexLocker lock(&mutex_);
+        if (ticket != ticket_ || failed_)
+            return {};
+        if (file == file_ && !pixels_.isNull())
+            return pixels_;
+    }
+    // Decoded outside the lock: a new pick resets at once.
+    QImage pixels;
+    try {
+        pixels = Function::decode_photo(data, file);
+    } catch (const std::exception&) {
+    }
+    const QMutexLocker lock(&mutex_);
+    if (ticket != ticket_)
+        return {};
+    failed_ = pixels.isNull();
+    file_ = file;
+    pixels_ = pixels;
+    return pixels;
+}
+
+Previewed preview(const Order& o, const QString& jpeg, const QString& png, qreal pixel_ratio,
+                  std::shared_ptr<const std::atomic<bool>> cancel, const QImage& photo)
+{
+    Previewed out;
+    try {
+        // One pass: the thumbnail is reduced from the rows on their way to
+        // the JPEG instead of reading the written file again.
+        Function::RenderRun run;
+        run.thumbnail_png = png;
+        run.thumbnail_ratio = pixel_ratio;
+        run.cancel = cancel.get();
+        run.photo = photo;
+        QSize canvas;
+        run.canvas_size = &canvas;
+        Function::render_framed(o.data, o.file, o.record, Function::kPreviewQuality, o.font,
+                                o.fontsize, o.fontcolor, o.logo_size, o.middle, jpeg,
+                                o.bottom_blank, o.horizontal_blank, o.style, o.rotatecount,
+                                QPointF(Function::kPreviewDpi, Function::kPreviewDpi), run);
+        out.shown = Function::thumbnail_shown_size(canvas);
+        out.picture = QImage(png);
+    } catch (const std::exception& error) {
+        out.error = QString::fromUtf8(error.what());
+    }
+    return out;
+}
+
+QString save(const Order& o, const QString& output)
+{
+    try {
+        Function::image_borde(o.data, o.file, o.record, o.quality, o.font, o.fontsize, o.fontcolor,
+                              o.logo_size, o.middle, output, o.bottom_blank, o.horizontal_blank,
+                              o.style, o.rotatecount);
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+} // namespace page_jobs

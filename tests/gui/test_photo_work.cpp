@@ -1,0 +1,328 @@
+// The page's engine work off the UI thread: the window goes on while it
+// runs, slider previews coalesce, and what must not interleave is put in
+// order (a new pick, a save, a batch).
+
+#include "photo_page_test_support.h"
+
+#include "engine/record/exif_record.h"
+#include "engine/render/image_borde.h"
+#include "gui/uis/pages/photo_page/work/page_jobs.h"
+#include "gui/uis/pages/photo_page/work/page_work.h"
+#include "gui/widgets/py_busy_overlay/py_busy_overlay.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using namespace photo_test;
+
+namespace {
+
+// Stands in front of every engine job of the page: counts them, makes each
+// slow on purpose, and holds the next one until released when armed.
+class EngineGate {
+public:
+    void install(PageWork* work)
+    {
+        work->before_job = [this] {
+            ++jobs;
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms.load()));
+            if (!armed.exchange(false))
+                return;
+            std::unique_lock<std::mutex> lock(mutex_);
+            holding_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+            holding_ = false;
+        };
+    }
+    void arm()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = false;
+        armed = true;
+    }
+    bool holding()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return holding_;
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        armed = false;
+        changed_.notify_all();
+    }
+
+    std::atomic<int> jobs{0};
+    std::atomic<int> delay_ms{0};
+    std::atomic<bool> armed{false};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool holding_ = false;
+    bool released_ = false;
+};
+
+// How late a 10 ms timer fires at worst: the UI thread's longest stall.
+class StallProbe {
+public:
+    StallProbe()
+    {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [this] { worst_ms = std::max(worst_ms, since_.restart() - 10); });
+        since_.start();
+        timer_.start();
+    }
+    qint64 worst_ms = 0;
+
+private:
+    QTimer timer_;
+    QElapsedTimer since_;
+};
+
+QImage shown_image(QLabel* label)
+{
+    return label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+class WorkTest : public PhotoPageTest {
+protected:
+    void SetUp() override
+    {
+        PhotoPageTest::SetUp();
+        gate.install(page->work);
+    }
+    void TearDown() override
+    {
+        // Nothing may stay held while the window waits for its work.
+        gate.release();
+        PhotoPageTest::TearDown();
+    }
+
+    // The preview the controls give now, rendered apart from the page.
+    QImage expected_preview()
+    {
+        const BatchSnapshot c{{},
+                              page->quality_slider->value(),
+                              page->fontbox->text(),
+                              page->fontsize_slider->value(),
+                              QStringLiteral("#000000"),
+                              page->middle_slider->value(),
+                              page->logo_slider->value(),
+                              page->bottom_blank_slider->value(),
+                              {},
+                              page->horizontal_blank_slider->value(),
+                              page->style_box->currentText()};
+        const page_jobs::Order o{page->data_root,
+                                 pages->file_label->text(),
+                                 page->exif_dict,
+                                 c.quality,
+                                 c.font,
+                                 c.fontsize,
+                                 c.fontcolor,
+                                 c.logo_size,
+                                 c.middle,
+                                 c.bottom_blank,
+                                 c.horizontal_blank,
+                                 c.style,
+                                 page->rotatecount};
+        const page_jobs::Previewed p = page_jobs::preview(
+            o, path("expected.jpg"), path("expected.png"), window->devicePixelRatioF(),
+            std::make_shared<std::atomic<bool>>(false));
+        EXPECT_TRUE(p.error.isEmpty()) << qPrintable(p.error);
+        return p.picture.convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Waits for the page's first engine job to be held at the gate.
+    void wait_held()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return gate.holding(); }, 60000));
+    }
+
+    EngineGate gate;
+};
+
+TEST_F(WorkTest, ASliderDragCoalescesAndEndsOnTheLatestState)
+{
+    window->show();
+    pick_with_font(write_photo(path("in"), QStringLiteral("a.JPG"), 300, 200));
+    // Each render a third of a second: the drag outpaces the engine.
+    gate.delay_ms = 300;
+    gate.jobs = 0;
+    PreviewCounter previews(page);
+    StallProbe probe;
+    for (int step = 1; step <= 20; ++step) {
+        page->bottom_blank_slider->setValue(80 + 3 * step);
+        QTest::qWait(15);
+    }
+    wait_idle();
+
+    // Renders ran beside the window, never on its thread.
+    EXPECT_LT(probe.worst_ms, 300);
+    EXPECT_LT(gate.jobs.load(), 10);
+    EXPECT_GE(previews.count, 1);
+    EXPECT_EQ(previews.count, gate.jobs.load());
+    EXPECT_EQ(page->bottom_blank_label2->text(), QStringLiteral("141"));
+    ASSERT_TRUE(page->pic_label);
+    EXPECT_EQ(shown_image(page->pic_label), expected_preview());
+}
+
+TEST_F(WorkTest, ANewPickDropsTheOldPhotosPreview)
+{
+    pick_with_font(write_photo(path("in"), QStringLiteral("a.JPG"), 240, 160));
+    PreviewCounter previews(page);
+    gate.arm();
+    page->preview_button->click();
+    wait_held();
+
+    // Photo B comes in while A's preview is held in the engine.
+    const QString b = write_photo(path("in"), QStringLiteral("b.JPG"), 160, 240);
+    dialogs->files_answers.push_back({b});
+    page->change_button->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return page->pic_label &&
+                page->pic_label->pixmap().deviceIndependentSize() == QSizeF(160, 240);
+        },
+        60000));
+    const QImage b_thumbnail = shown_image(page->pic_label);
+
+    gate.release();
+    wait_idle();
+    EXPECT_EQ(previews.count, 0);
+    EXPECT_EQ(pages->file_label->text(), b);
+    EXPECT_EQ(shown_image(page->pic_label), b_thumbnail);
+    EXPECT_FALSE(page->notice_label->isVisible());
+}
+
+TEST_F(WorkTest, ASaveFollowsTheControlsAtThePressOfTheButton)
+{
+    const QString photo = write_photo(path("in"), QStringLiteral("a.JPG"), 300, 200);
+    pick_with_font(photo);
+    gate.arm();
+    page->bottom_blank_slider->setValue(120); // a preview, held
+    wait_held();
+    page->bottom_blank_slider->setValue(140); // waits behind it
+
+    const QString output = path("saved.JPG");
+    dialogs->save_answers.push_back(output);
+    bool written_before_message = false;
+    dialogs->on_call = [&](const DialogCall& call) {
+        if (call.kind == QLatin1String("information"))
+            written_before_message = QFile::exists(output);
+    };
+    page->save_button->click();
+    // Changed after the press: not in the saved file.
+    page->bottom_blank_slider->setValue(80);
+    page->fontsize_slider->setValue(130);
+    EXPECT_FALSE(QFile::exists(output));
+    // Config.ini is written at the press, before the render.
+    EXPECT_TRUE(QFile::exists(QStringLiteral("Config.ini")));
+
+    gate.release();
+    wait_idle();
+    ASSERT_EQ(dialogs->of_kind("information").size(), 1u);
+    EXPECT_TRUE(written_before_message);
+    const QString expected = path("expected.JPG");
+    Function::image_borde(page->data_root, photo, Function::get_exif(photo),
+                          page->quality_slider->value(), fixed_font(), 99, QStringLiteral("#000000"),
+                          page->logo_slider->value(), page->middle_slider->value(), expected, 140,
+                          page->horizontal_blank_slider->value(), QStringLiteral("默认"), 0);
+    const QImage saved(output);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved, QImage(expected));
+    // The picture went on to the latest controls.
+    EXPECT_EQ(shown_image(page->pic_label), expected_preview());
+}
+
+TEST_F(WorkTest, ABatchRunsAloneWhileTheWindowPaints)
+{
+    window->show();
+    page->fontbox->setText(fixed_font());
+    QStringList sources;
+    for (int i = 1; i <= 3; ++i)
+        sources << write_photo(path("in"), QStringLiteral("IMG_%1.JPG").arg(i), 120, 80);
+    pick(sources);
+    QDir().mkpath(path("out"));
+    dialogs->folder_answers.push_back(path("out"));
+    QList<int> ring_values;
+    struct RingWatch : QObject {
+        QList<int>* values;
+        PyCircularProgress* ring;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && (values->isEmpty() || values->back() != ring->value))
+                *values << ring->value;
+            return false;
+        }
+    } watch;
+    watch.values = &ring_values;
+    watch.ring = page->file_progress;
+    page->file_progress->installEventFilter(&watch);
+
+    gate.arm();
+    page->save_button->click();
+    wait_held();
+    // The controls that would start other work wait for the batch.
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             page->change_button, page->save_button.data(), page->fontsize_slider,
+             page->logo_slider, page->middle_slider, page->bottom_blank_slider,
+             page->horizontal_blank_slider, page->fontcolor_box, page->style_box})
+        EXPECT_FALSE(control->isEnabled());
+    // The window still paints.
+    bool painted = false;
+    struct PaintWatch : QObject {
+        bool* painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                *painted = true;
+            return false;
+        }
+    } paint_watch;
+    paint_watch.painted = &painted;
+    pages->file_label->installEventFilter(&paint_watch);
+    pages->file_label->update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return painted; }, 60000));
+    pages->file_label->removeEventFilter(&paint_watch);
+
+    gate.release();
+    wait_idle();
+    page->file_progress->removeEventFilter(&watch);
+    if (!ring_values.isEmpty() && ring_values.front() == 0)
+        ring_values.pop_front();
+    EXPECT_EQ(ring_values, (QList<int>{33, 66, 100}));
+    EXPECT_TRUE(page->change_button->isEnabled());
+    EXPECT_TRUE(page->save_button->isEnabled());
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(WorkTest, LongWorkDimsThePictureUnderASpinnerUntilItEnds)
+{
+    window->show();
+    pick_with_font(write_photo(path("in"), QStringLiteral("a.JPG")));
+    auto* overlay = pages->verticalLayoutWidget_3->findChild<PyBusyOverlay*>();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->isVisible());
+
+    gate.arm();
+    page->preview_button->click();
+    wait_held();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->isVisible(); }, 60000));
+    EXPECT_EQ(overlay->geometry(), pages->verticalLayoutWidget_3->rect());
+
+    gate.release();
+    wait_idle();
+    EXPECT_FALSE(overlay->isVisible());
+}
+
+} // namespace
