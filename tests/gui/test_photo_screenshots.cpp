@@ -4,7 +4,12 @@
 
 #include "photo_page_test_support.h"
 
+#include "heif_fixture.h"
 #include "screenshot_folder.h"
+
+#include "gui/uis/pages/photo_page/work/page_work.h"
+
+#include <QThread>
 
 using namespace photo_test;
 
@@ -44,6 +49,38 @@ TEST_F(PhotoScreenshots, DISABLED_SaveStates)
     page->save_button->click();
     wait_idle();
     save("photo_06_batch_done.png");
+}
+
+TEST_F(PhotoScreenshots, DISABLED_PhonePhotoAndSliderDrag)
+{
+    const QString folder = screenshot::folder();
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set QM_SCREENSHOT_DIR to the folder for the images";
+    const auto save = [&](const char* name) {
+        EXPECT_TRUE(window->grab().save(QDir(folder).filePath(QString::fromLatin1(name))));
+    };
+    const QImage pixels = QImage(sample("Apple_iPhone_5s.jpg")).scaled(1600, 1200);
+    QDir().mkpath(path("in"));
+    const QString heic = qm_fixture::write_file(
+        path("in"), QStringLiteral("IMG_0001.HEIC"),
+        qm_fixture::make_heif(pixels, 1, qm_fixture::tiff_block(qm_fixture::set_typical_tags)));
+    page->fontbox->setText(fixed_font());
+    pick({heic});
+    QTest::qWait(50);
+    save("photo_07_heic_picked.png");
+
+    // A drag against an engine slowed down, caught while it works.
+    page->work->before_job = [] { QThread::msleep(600); };
+    for (int value = 100; value <= 130; value += 2) {
+        page->bottom_blank_slider->setValue(value);
+        QTest::qWait(10);
+    }
+    QTest::qWait(300);
+    save("photo_08_slider_drag_busy.png");
+    wait_idle();
+    QTest::qWait(50);
+    save("photo_09_slider_drag_done.png");
+    page->work->before_job = nullptr;
 }
 
 } // namespace

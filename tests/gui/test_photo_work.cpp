@@ -4,13 +4,17 @@
 
 #include "photo_page_test_support.h"
 
+#include "heif_fixture.h"
+
 #include "engine/record/exif_record.h"
 #include "engine/render/image_borde.h"
+#include "engine/stream/thumbnail.h"
 #include "gui/uis/pages/photo_page/work/page_jobs.h"
 #include "gui/uis/pages/photo_page/work/page_work.h"
 #include "gui/widgets/py_busy_overlay/py_busy_overlay.h"
 
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QTimer>
 
 #include <atomic>
@@ -304,6 +308,32 @@ TEST_F(WorkTest, ABatchRunsAloneWhileTheWindowPaints)
     EXPECT_TRUE(page->change_button->isEnabled());
     EXPECT_TRUE(page->save_button->isEnabled());
     EXPECT_EQ(QDir(path("out")).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(WorkTest, APhonePhotoIsDecodedAtItsPickForItsPreviews)
+{
+    window->show();
+    QDir().mkpath(path("in"));
+    QImage pixels(320, 240, QImage::Format_RGB32);
+    pixels.fill(QColor(40, 160, 60));
+    QPainter(&pixels).fillRect(0, 0, 160, 120, QColor(220, 30, 30));
+    const QString heic = qm_fixture::write_file(
+        path("in"), QStringLiteral("IMG_0001.HEIC"),
+        qm_fixture::make_heif(pixels, 6, qm_fixture::tiff_block(qm_fixture::set_typical_tags)));
+    pick_with_font(heic);
+    // The thumbnail is the one the engine makes from the file.
+    const QSize shown = Function::make_thumbnail(heic, path("engine.png"),
+                                                 window->devicePixelRatioF());
+    EXPECT_EQ(page->pic_label->pixmap().deviceIndependentSize(), QSizeF(shown));
+    EXPECT_EQ(shown_image(page->pic_label),
+              QImage(path("engine.png")).convertToFormat(QImage::Format_RGB32));
+
+    // Previews from the pixels kept are those read from the file.
+    for (const int bottom : {120, 80}) {
+        page->bottom_blank_slider->setValue(bottom);
+        wait_idle();
+        EXPECT_EQ(shown_image(page->pic_label), expected_preview()) << bottom;
+    }
 }
 
 TEST_F(WorkTest, LongWorkDimsThePictureUnderASpinnerUntilItEnds)

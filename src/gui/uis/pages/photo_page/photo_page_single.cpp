@@ -66,8 +66,9 @@ void PhotoPage::show()
     ++picks_running_;
     // The old photo's picture and fields stay, dimmed, until the new ones come.
     work->run<page_jobs::Picked>(
-        [file, ratio = pixel_ratio(), latest = latest_pick_, ticket] {
-            return page_jobs::pick(file, kThumbnailFile, ratio, latest, ticket);
+        [data = data_root, file, ratio = pixel_ratio(), latest = latest_pick_, ticket,
+         decoded = decoded_] {
+            return page_jobs::pick(data, file, kThumbnailFile, ratio, latest, ticket, *decoded);
         },
         [this, ticket](page_jobs::Picked picked) {
             --picks_running_;

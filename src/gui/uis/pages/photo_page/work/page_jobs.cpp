@@ -4,6 +4,8 @@
 #include "engine/record/exif_record.h"
 #include "engine/render/image_borde.h"
 #include "engine/settings/render_defaults.h"
+#include "engine/codec/heif_reader.h"
+#include "engine/stream/row_thumbnail.h"
 #include "engine/stream/thumbnail.h"
 
 #include <QMutex>
@@ -16,8 +18,27 @@ namespace {
 QMutex pick_lock;
 } // namespace
 
-Picked pick(const QString& file, const QString& png, qreal pixel_ratio,
-            std::shared_ptr<const std::atomic<quint64>> latest, quint64 ticket)
+namespace {
+
+// A HEIF's thumbnail from its pixels decoded whole, as the engine makes it
+// from the file.
+QSize heif_thumbnail(const QImage& pixels, const QString& png, qreal pixel_ratio)
+{
+    Function::RowThumbnail thumb(pixels.size(),
+                                 Function::thumbnail_pixels(pixels.size(), pixel_ratio));
+    for (int y = 0; y < pixels.height(); ++y) {
+        const uchar* row = pixels.constScanLine(y);
+        thumb.put(&row, 1);
+    }
+    Function::write_png(thumb.image(), png);
+    return Function::thumbnail_shown_size(pixels.size());
+}
+
+} // namespace
+
+Picked pick(const Function::DataRoot& data, const QString& file, const QString& png,
+            qreal pixel_ratio, std::shared_ptr<const std::atomic<quint64>> latest, quint64 ticket,
+            DecodedPhoto& decoded)
 {
     Picked out;
     const QMutexLocker lock(&pick_lock);
@@ -30,6 +51,17 @@ Picked pick(const QString& file, const QString& png, qreal pixel_ratio,
         out.record = bytes.isEmpty() ? Function::get_exif(file) : Function::get_exif(bytes, file);
     } catch (const std::exception&) {
         out.record = Function::PhotoRecord::empty();
+    }
+    if (Function::looks_like_heif(bytes.left(512))) {
+        try {
+            const QImage pixels = Function::decode_photo(data, file);
+            out.shown = heif_thumbnail(pixels, png, pixel_ratio);
+            out.thumbnail = QImage(png);
+            decoded.put(file, pixels, ticket);
+            return out;
+        } catch (const std::exception&) {
+            // Read as any photo below, which says why.
+        }
     }
     try {
         out.shown = bytes.isEmpty() ? Function::make_thumbnail(file, png, pixel_ratio)
@@ -72,6 +104,16 @@ QImage DecodedPhoto::get(const Function::DataRoot& data, const QString& file, qu
     file_ = file;
     pixels_ = pixels;
     return pixels;
+}
+
+void DecodedPhoto::put(const QString& file, const QImage& pixels, quint64 ticket)
+{
+    const QMutexLocker lock(&mutex_);
+    if (ticket != ticket_)
+        return;
+    file_ = file;
+    pixels_ = pixels;
+    failed_ = pixels.isNull();
 }
 
 Previewed preview(const Order& o, const QString& jpeg, const QString& png, qreal pixel_ratio,

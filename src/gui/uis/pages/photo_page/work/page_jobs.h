@@ -24,12 +24,16 @@ struct Picked {
     bool dropped = false; // a newer pick came first: nothing written
 };
 
+class DecodedPhoto;
+
 // The record and the thumbnail of a picked photo, from one read of the
-// file; the thumbnail is written to `png`. A pick whose `ticket` is no
-// longer `latest` when its turn comes writes nothing, so the scratch file
-// ends as the newest pick's.
-Picked pick(const QString& file, const QString& png, qreal pixel_ratio,
-            std::shared_ptr<const std::atomic<quint64>> latest, quint64 ticket);
+// file; the thumbnail is written to `png`. A HEIF, decoded whole for its
+// thumbnail anyway, leaves its pixels in `decoded` for the previews. A pick
+// whose `ticket` is no longer `latest` when its turn comes writes nothing,
+// so the scratch file ends as the newest pick's.
+Picked pick(const Function::DataRoot& data, const QString& file, const QString& png,
+            qreal pixel_ratio, std::shared_ptr<const std::atomic<quint64>> latest, quint64 ticket,
+            DecodedPhoto& decoded);
 
 // One render as the controls gave it.
 struct Order {
@@ -58,6 +62,8 @@ public:
     // ask; null when they cannot be had (over the memory budget, unreadable:
     // the render then reads the file and says why).
     QImage get(const Function::DataRoot& data, const QString& file, quint64 ticket);
+    // Keeps `pixels` of `file` while `ticket` is current.
+    void put(const QString& file, const QImage& pixels, quint64 ticket);
 
 private:
     QMutex mutex_;
