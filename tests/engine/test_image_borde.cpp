@@ -282,12 +282,14 @@ TEST_F(ImageBorde, ArtistMarkFollowsTheSourceArtist)
     }
 }
 
-TEST_F(ImageBorde, SourceWithoutExifGetsABlockWithTheMarkOnly)
+// The mark and the entries every primary directory should have (their
+// values are checked with the metadata).
+TEST_F(ImageBorde, SourceWithoutExifGetsABlockWithTheMarkAndTheResolution)
 {
     const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("plain.jpg"),
                                                qm_fixture::make_plain_jpeg(600, 400));
     const Exiv2::ExifData e = exif_of(render(src, record()));
-    ASSERT_EQ(e.count(), 1);
+    ASSERT_EQ(e.count(), 5);
     EXPECT_EQ(tag(e, "Exif.Image.Artist"), " ; Quillmark");
 }
 

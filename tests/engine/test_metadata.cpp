@@ -395,6 +395,32 @@ TEST_F(Metadata, XmpOrientationOfATurnedPhotoBecomesUpright)
     }
 }
 
+// A source without EXIF gets a block of its own: with the entries a
+// validator asks of every primary directory, at the output's density.
+TEST_F(Metadata, NewBlockCarriesTheResolutionOfTheOutput)
+{
+    const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("bare.jpg"),
+                                               qm_fixture::make_plain_jpeg(300, 200));
+    for (const auto& [dpi, want] : {std::pair{std::optional<QPointF>(), "300/1"},
+                                    std::pair{std::optional<QPointF>(QPointF(10.0, 10.0)), "10/1"}}) {
+        RenderOptions o;
+        o.dpi = dpi;
+        const Exiv2::ExifData e = exif_of(render(src, record(), o));
+        EXPECT_EQ(tag(e, "Exif.Image.XResolution"), want);
+        EXPECT_EQ(tag(e, "Exif.Image.YResolution"), want);
+        EXPECT_EQ(tag(e, "Exif.Image.ResolutionUnit"), "2");
+        EXPECT_EQ(tag(e, "Exif.Image.YCbCrPositioning"), "1");
+        EXPECT_EQ(tag(e, "Exif.Image.Artist"), " ; Quillmark");
+    }
+    // A camera's block keeps its own resolution.
+    const QString camera = photo(QStringLiteral("camera.jpg"), 300, 200, QColor(40, 160, 60),
+                                 [](Exiv2::ExifData& e) {
+                                     qm_fixture::set_typical_tags(e);
+                                     qm_fixture::set_urational(e, "Exif.Image.XResolution", 72, 1);
+                                 });
+    EXPECT_EQ(tag(exif_of(render(camera, record())), "Exif.Image.XResolution"), "72/1");
+}
+
 TEST_F(Metadata, IptcEntryOver4kRendersAndKeepsItsIptcData)
 {
     const QString src = QStringLiteral(QM_SOURCE_DIR "/tests/regressions/iptc-entry-over-4k.jpg");

@@ -9,6 +9,7 @@
 
 #include <exiv2/exiv2.hpp>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -100,6 +101,18 @@ void ExifBlock::set_upright(QSize pixels)
         d_->data["Exif.Photo.PixelXDimension"] = uint32_t(pixels.width());
         d_->data["Exif.Photo.PixelYDimension"] = uint32_t(pixels.height());
         d_->edits.upright = pixels;
+    });
+}
+
+void ExifBlock::set_new_block_density(int dpi_x, int dpi_y)
+{
+    if (d_->loaded)
+        return;
+    with_exiv2_errors(d_->file, [&] {
+        d_->data["Exif.Image.XResolution"] = Exiv2::URational(uint32_t(std::max(dpi_x, 0)), 1);
+        d_->data["Exif.Image.YResolution"] = Exiv2::URational(uint32_t(std::max(dpi_y, 0)), 1);
+        d_->data["Exif.Image.ResolutionUnit"] = uint16_t(2); // inches
+        d_->data["Exif.Image.YCbCrPositioning"] = uint16_t(1); // centred
     });
 }
 

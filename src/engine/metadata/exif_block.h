@@ -37,6 +37,12 @@ public:
     // Replaces the embedded JPEG thumbnail, where there is one.
     void set_thumbnail(const QByteArray& jpeg);
 
+    // For a block made here (the source had none, or one that could not be
+    // loaded): the resolution entries that every primary directory should
+    // have, at the output's JFIF density in dots per inch. A loaded block
+    // keeps its own.
+    void set_new_block_density(int dpi_x, int dpi_y);
+
     // Leaves the GPS directory out: its pointer goes, its bytes are blanked.
     void strip_gps();
 

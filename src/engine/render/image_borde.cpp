@@ -6,6 +6,7 @@
 #include "engine/base/output_path.h"
 #include "engine/base/usable_cores.h"
 #include "engine/codec/jpeg_codec.h"
+#include "engine/codec/jpeg_encoder_setup.h"
 #include "engine/codec/jpeg_row_writer.h"
 #include "engine/codec/logo_png.h"
 #include "engine/codec/stored_png.h"
@@ -185,6 +186,9 @@ JpegWriteOptions output_options(ExifBlock& exif, bool turned_upright, PixelTurn 
         out.dpi_x = dpi->x();
         out.dpi_y = dpi->y();
     }
+    // As the JFIF header holds it, so that both say the same.
+    exif.set_new_block_density(jpeg_detail::jfif_density(out.dpi_x),
+                               jpeg_detail::jfif_density(out.dpi_y));
     out.exif = exif.serialize();
     out.icc = source.icc();
     out.segments = strip_gps ? without_xmp_gps(source.carried()) : source.carried();
