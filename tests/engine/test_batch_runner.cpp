@@ -142,7 +142,8 @@ TEST_F(BatchRunner, OutputsNeverReplaceFilesAlreadyThereAndTakeTheNextFreeName)
 {
     make_batch(-1);
     // Not one of the sources: a photo that happens to have an output's name.
-    const QString there = qm_fixture::write_file(path(QStringLiteral("out")), QStringLiteral("QuillMark-IMG_2.jpg"),
+    const QString there = qm_fixture::write_file(path(QStringLiteral("out")),
+                                                 QStringLiteral("QuillMark-IMG_2.jpg"),
                                                  QByteArray("someone else's photo"));
     BatchOptions o;
     o.jobs = 2;
@@ -159,7 +160,8 @@ TEST_F(BatchRunner, OutputsNeverReplaceFilesAlreadyThereAndTakeTheNextFreeName)
     QStringList again;
     run_batch(data(), sources, outputs, settings, o, [&](const BatchFile& f) { again << f.output; });
     for (const auto& [name, bytes] : before)
-        EXPECT_EQ(qm_fixture::read_file(path(QStringLiteral("out/") + name)), bytes) << qPrintable(name);
+        EXPECT_EQ(qm_fixture::read_file(path(QStringLiteral("out/") + name)), bytes)
+            << qPrintable(name);
     EXPECT_EQ(again[0], path(QStringLiteral("out/QuillMark-IMG_1 (2).jpg")));
     EXPECT_EQ(again[1], path(QStringLiteral("out/QuillMark-IMG_2 (3).jpg")));
     EXPECT_EQ(out_files().size(), 11);
@@ -171,15 +173,19 @@ TEST_F(BatchRunner, OutputsNeverReplaceFilesAlreadyThereAndTakeTheNextFreeName)
 TEST_F(BatchRunner, SourcesSharingANameAreNumberedInListOrderAfterAFileAlreadyThere)
 {
     make_batch(-1);
-    qm_fixture::write_file(path(QStringLiteral("out")), QStringLiteral("same.jpg"), QByteArray("kept"));
+    qm_fixture::write_file(path(QStringLiteral("out")), QStringLiteral("same.jpg"),
+                           QByteArray("kept"));
     const QString wanted = path(QStringLiteral("out/same.jpg"));
     QStringList taken;
-    run_batch(data(), sources.mid(0, 3), {wanted, wanted, wanted}, settings, BatchOptions{}, [&](const BatchFile& f) {
-        EXPECT_TRUE(f.ok) << qPrintable(f.error);
-        taken << f.output;
-    });
-    EXPECT_EQ(taken, (QStringList{path(QStringLiteral("out/same (2).jpg")), path(QStringLiteral("out/same (3).jpg")),
-                                  path(QStringLiteral("out/same (4).jpg"))}));
+    run_batch(data(), sources.mid(0, 3), {wanted, wanted, wanted}, settings, BatchOptions{},
+              [&](const BatchFile& f) {
+                  EXPECT_TRUE(f.ok) << qPrintable(f.error);
+                  taken << f.output;
+              });
+    EXPECT_EQ(taken,
+              (QStringList{path(QStringLiteral("out/same (2).jpg")),
+                           path(QStringLiteral("out/same (3).jpg")),
+                           path(QStringLiteral("out/same (4).jpg"))}));
     EXPECT_EQ(qm_fixture::read_file(wanted), QByteArray("kept"));
     EXPECT_EQ(QImage(taken[2]).width(), QImage(render(sources[2], get_exif(sources[2]))).width());
 }

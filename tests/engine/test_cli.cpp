@@ -255,7 +255,8 @@ TEST(Cli, TwoBatchesAtOnceIntoOneFolderEachKeepTheirOwnPhotos)
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("out"));
     const QString out = dir.filePath(QStringLiteral("out"));
-    const QStringList kinds{QStringLiteral("Canon_EOS_7D.jpg"), QStringLiteral("Canon_EOS_REBEL_T3i.jpg")};
+    const QStringList kinds{QStringLiteral("Canon_EOS_7D.jpg"),
+                            QStringLiteral("Canon_EOS_REBEL_T3i.jpg")};
     constexpr int kPerBatch = 8;
     std::vector<std::unique_ptr<QProcess>> runs;
     for (const QString& kind : kinds) {
@@ -264,7 +265,8 @@ TEST(Cli, TwoBatchesAtOnceIntoOneFolderEachKeepTheirOwnPhotos)
         QStringList args{QStringLiteral("batch"), QStringLiteral("--jobs"), QStringLiteral("2"),
                          QStringLiteral("--out"), out};
         for (int i = 0; i < kPerBatch; ++i)
-            args << qm_fixture::write_file(from, QStringLiteral("IMG_%1.jpg").arg(i), qm_fixture::read_file(kSamples + kind));
+            args << qm_fixture::write_file(from, QStringLiteral("IMG_%1.jpg").arg(i),
+                                           qm_fixture::read_file(kSamples + kind));
         runs.push_back(std::make_unique<QProcess>());
         runs.back()->start(QDir::current().absoluteFilePath(QStringLiteral("quillmark-cli")), args);
     }
@@ -273,11 +275,13 @@ TEST(Cli, TwoBatchesAtOnceIntoOneFolderEachKeepTheirOwnPhotos)
     for (const auto& p : runs) {
         ASSERT_TRUE(p->waitForFinished(120000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
-        const QStringList lines = QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), kPerBatch);
         QList<QSize> own;
         for (const QString& line : lines) {
-            const QString output = QJsonDocument::fromJson(line.toUtf8()).object().value(QStringLiteral("output")).toString();
+            const QString output =
+                QJsonDocument::fromJson(line.toUtf8()).object().value(QStringLiteral("output")).toString();
             EXPECT_FALSE(all.contains(output)) << output.toStdString();
             all.insert(output);
             own << QImage(output).size();
@@ -295,12 +299,14 @@ TEST(Cli, BatchNamesEveryOutputJpegWhateverTheSourceAndSaysAFolderIsOne)
     QDir(dir.path()).mkpath(QStringLiteral("out"));
     const QString avif = qm_fixture::write_file(
         dir.path(), QStringLiteral("phone.avif"),
-        qm_fixture::read_file(QStringLiteral(QM_SOURCE_DIR "/fuzz/corpus/heif/avif-exif-irot-32x24.avif")));
+        qm_fixture::read_file(
+            QStringLiteral(QM_SOURCE_DIR "/fuzz/corpus/heif/avif-exif-irot-32x24.avif")));
     const QString out = dir.filePath(QStringLiteral("out"));
     const CliRun r = cli({QStringLiteral("batch"), QStringLiteral("--out"), out, avif, dir.path()});
     EXPECT_EQ(r.code, 1) << r.err.toStdString();
     EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("QuillMark-phone.jpg")});
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
-    EXPECT_TRUE(lines[1].contains(QStringLiteral("is a folder, not a file"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("is a folder, not a file")))
+        << lines[1].toStdString();
 }

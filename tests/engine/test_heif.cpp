@@ -455,7 +455,8 @@ QByteArray tiff_without_a_ceiling(const qm_fixture::ExifEdit& edit)
     Exiv2::ExifData exif;
     edit(exif);
     Exiv2::MemIo io;
-    Exiv2::TiffParser::encode(io, nullptr, 0, Exiv2::littleEndian, exif, Exiv2::IptcData(), Exiv2::XmpData());
+    Exiv2::TiffParser::encode(io, nullptr, 0, Exiv2::littleEndian, exif, Exiv2::IptcData(),
+                              Exiv2::XmpData());
     io.seek(0, Exiv2::BasicIo::beg);
     const Exiv2::DataBuf buf = io.read(long(io.size()));
     return QByteArray(reinterpret_cast<const char*>(buf.pData_), qsizetype(buf.size_));
@@ -481,8 +482,9 @@ TEST_F(Heif, ExifTooLargeForAJpegRendersWithoutItsMakerNote)
         SCOPED_TRACE(bytes);
         const QByteArray tiff = tiff_without_a_ceiling(with_maker_note(bytes));
         ASSERT_GT(tiff.size(), bytes);
-        const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("long_note.heic"),
-                                                   qm_fixture::make_heif(corner_photo(64, 48), 1, tiff));
+        const QString src = qm_fixture::write_file(
+            dir_.path(), QStringLiteral("long_note.heic"),
+            qm_fixture::make_heif(corner_photo(64, 48), 1, tiff));
         const QString out = render(src, get_exif(src));
         const Exiv2::ExifData d = exif_of(out);
         EXPECT_NE(tag(d, "Exif.Image.Model"), "<missing>");

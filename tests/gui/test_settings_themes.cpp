@@ -271,7 +271,8 @@ TEST(JsonFileReading, PipeOrDeviceIsRefusedAtOnce)
                 ::close(fd);
             FAIL() << "the read blocked";
         }
-        EXPECT_EQ(message.get(), QStringLiteral("settings.json: cannot read %1 (not a regular file)").arg(path));
+        EXPECT_EQ(message.get(),
+                  QStringLiteral("settings.json: cannot read %1 (not a regular file)").arg(path));
     }
 }
 

@@ -14,10 +14,12 @@ namespace Function {
 int64_t read_memory_budget(const QString& settings_path)
 {
     // A file that cannot be read is the render's own settings read to report.
-    const BoundedRead r = read_bounded_file(settings_path, kMaxSettingsBytes, QStringLiteral("a settings file"));
+    const BoundedRead r = read_bounded_file(settings_path, kMaxSettingsBytes,
+                                            QStringLiteral("a settings file"));
     if (!r.ok())
         return kDefaultMemoryBudget;
-    const QJsonValue v = QJsonDocument::fromJson(r.bytes).object().value(QStringLiteral("render_memory_mb"));
+    const QJsonValue v = QJsonDocument::fromJson(r.bytes).object().value(
+        QStringLiteral("render_memory_mb"));
     if (v.isUndefined())
         return kDefaultMemoryBudget;
     const double mb = v.toDouble(-1);

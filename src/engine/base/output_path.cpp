@@ -27,8 +27,8 @@ namespace {
 bool has_jpeg_suffix(const QString& name)
 {
     const QString suffix = QFileInfo(name).suffix().toLower();
-    static const QStringList jpeg{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
-                                  QStringLiteral("jfif")};
+    static const QStringList jpeg{QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                  QStringLiteral("jpe"), QStringLiteral("jfif")};
     return jpeg.contains(suffix);
 }
 
@@ -129,7 +129,8 @@ QString commit_as_new(QSaveFile& file, const QString& path)
     };
     const auto fail = [&](const QString& at, int error) {
         discard();
-        throw EngineError(QStringLiteral("%1: cannot write: %2").arg(at, QString::fromLocal8Bit(std::strerror(error))));
+        throw EngineError(QStringLiteral("%1: cannot write: %2")
+                              .arg(at, QString::fromLocal8Bit(std::strerror(error))));
     };
     const int fd = file.handle();
     if (::fsync(fd) != 0)
@@ -141,7 +142,8 @@ QString commit_as_new(QSaveFile& file, const QString& path)
     for (int n = 1; n <= kMaxNumber; ++n) {
         QString candidate = path;
         if (n > 1)
-            candidate = (path.contains(u'/') ? (dir.endsWith(u'/') ? dir : dir + u'/') : QString()) + numbered_name(name, n);
+            candidate = (path.contains(u'/') ? (dir.endsWith(u'/') ? dir : dir + u'/') : QString()) +
+                numbered_name(name, n);
         if (link_open_file(fd, QFile::encodeName(candidate))) {
             discard();
             return candidate;

@@ -7,7 +7,8 @@ namespace Function {
 QByteArray read_photo_file(const QString& path)
 {
     // A file that changed size meanwhile is left to the readers too.
-    BoundedRead r = read_bounded_file(path, kMaxPhotoFileInMemory, QStringLiteral("a photo read whole"));
+    BoundedRead r = read_bounded_file(path, kMaxPhotoFileInMemory,
+                                      QStringLiteral("a photo read whole"));
     return r.ok() ? std::move(r.bytes) : QByteArray();
 }
 

@@ -54,16 +54,14 @@ struct BatchSummary {
     int skipped = 0; // not reached: the run stopped at a failure
 };
 
-// Renders each source (with the data files of `data`), with its own record and no rotation, into the output
-// of the same index, several at once on worker threads, and commits the
-// outputs in list order: the output of file k appears only after those of
-// 1..k-1. An output never replaces a file: it takes the first free name of
-// the one given, then " (2)", " (3)"... (commit_as_new), so sources that
-// share a name are numbered in list order. `on_file` runs on the caller's thread after each file, in list
-// order, once its output is in place or its failure known; `on_wait`, when
-// given, just before the caller starts waiting for file k. With
-// stop_on_error, nothing after a failing file is committed: the outputs
-// rendered ahead are discarded with their temporary files.
+// Renders each source (with the data files of `data`), with its own record and no rotation, into
+// the output of the same index, several at once on worker threads, and commits the outputs in list
+// order: the output of file k appears only after those of 1..k-1. An output never replaces a file:
+// it takes the first free name of the one given, then " (2)", " (3)"... (commit_as_new), so sources
+// that share a name are numbered in list order. `on_file` runs on the caller's thread after each
+// file, in list order, once its output is in place or its failure known; `on_wait`, when given,
+// just before the caller starts waiting for file k. With stop_on_error, nothing after a failing
+// file is committed: the outputs rendered ahead are discarded with their temporary files.
 //
 // Photos run at once: `jobs`, at most one per file, fewer while the photos
 // in work would not fit the memory budget (each is estimated from its

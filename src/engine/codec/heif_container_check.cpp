@@ -20,7 +20,7 @@ public:
     qint64 at() const { return at_; }
     qint64 end() const { return end_; }
     bool left(qint64 n) const { return ok_ && n >= 0 && at_ + n <= end_; }
-    quint64 uint(int bytes)
+    quint64 number(int bytes)
     {
         if (!left(bytes)) {
             ok_ = false;
@@ -68,10 +68,10 @@ QList<Box> children(const QByteArray& bytes, qint64 at, qint64 end)
     QList<Box> out;
     while (at + 8 <= end && out.size() < 4 * kMaxHeifItems) {
         Cursor c(bytes, at, end);
-        qint64 size = qint64(c.uint(4));
+        qint64 size = qint64(c.number(4));
         const QByteArray type = c.type();
         if (size == 1)
-            size = qint64(c.uint(8));
+            size = qint64(c.number(8));
         else if (size == 0)
             size = end - at;
         if (!c.ok() || size < c.at() - at || at + size > end)
@@ -113,9 +113,9 @@ struct Meta {
 void read_iinf(const QByteArray& b, const Box& box, Meta& m, const QString& path)
 {
     Cursor c(b, box.body, box.end);
-    const int version = int(c.uint(1));
+    const int version = int(c.number(1));
     c.skip(3);
-    m.item_count = qint64(c.uint(version == 0 ? 2 : 4));
+    m.item_count = qint64(c.number(version == 0 ? 2 : 4));
     if (m.item_count > kMaxHeifItems)
         refuse(
             path,
@@ -126,11 +126,11 @@ void read_iinf(const QByteArray& b, const Box& box, Meta& m, const QString& path
         if (infe.type != "infe")
             continue;
         Cursor e(b, infe.body, infe.end);
-        const int v = int(e.uint(1));
+        const int v = int(e.number(1));
         e.skip(3);
         if (v < 2)
             continue;
-        const quint32 id = quint32(e.uint(v == 2 ? 2 : 4));
+        const quint32 id = quint32(e.number(v == 2 ? 2 : 4));
         e.skip(2); // protection index
         const QByteArray type = e.type();
         if (e.ok())
@@ -141,13 +141,13 @@ void read_iinf(const QByteArray& b, const Box& box, Meta& m, const QString& path
 void read_iloc(const QByteArray& b, const Box& box, Meta& m, const QString& path)
 {
     Cursor c(b, box.body, box.end);
-    const int version = int(c.uint(1));
+    const int version = int(c.number(1));
     c.skip(3);
-    const int sizes = int(c.uint(2));
+    const int sizes = int(c.number(2));
     const int offset_size = sizes >> 12 & 15, length_size = sizes >> 8 & 15,
               base_size = sizes >> 4 & 15;
     const int index_size = (version == 1 || version == 2) ? (sizes & 15) : 0;
-    const qint64 count = qint64(c.uint(version < 2 ? 2 : 4));
+    const qint64 count = qint64(c.number(version < 2 ? 2 : 4));
     if (count > kMaxHeifItems)
         refuse(
             path,
@@ -155,18 +155,18 @@ void read_iloc(const QByteArray& b, const Box& box, Meta& m, const QString& path
                 .arg(count)
                 .arg(kMaxHeifItems));
     for (qint64 i = 0; i < count && c.ok(); ++i) {
-        const quint32 id = quint32(c.uint(version < 2 ? 2 : 4));
+        const quint32 id = quint32(c.number(version < 2 ? 2 : 4));
         Location loc;
         if (version == 1 || version == 2)
-            loc.method = int(c.uint(2) & 15);
+            loc.method = int(c.number(2) & 15);
         c.skip(2); // data reference index
-        loc.base = qint64(c.uint(base_size));
-        const int extents = int(c.uint(2));
+        loc.base = qint64(c.number(base_size));
+        const int extents = int(c.number(2));
         for (int k = 0; k < extents && c.ok(); ++k) {
             c.skip(index_size);
             Extent e;
-            e.offset = qint64(c.uint(offset_size));
-            e.length = qint64(c.uint(length_size));
+            e.offset = qint64(c.number(offset_size));
+            e.length = qint64(c.number(length_size));
             loc.extents << e;
         }
         if (c.ok())
@@ -177,17 +177,17 @@ void read_iloc(const QByteArray& b, const Box& box, Meta& m, const QString& path
 void read_iref(const QByteArray& b, const Box& box, Meta& m)
 {
     Cursor c(b, box.body, box.end);
-    const int version = int(c.uint(1));
+    const int version = int(c.number(1));
     c.skip(3);
     for (const Box& ref : children(b, c.at(), box.end)) {
         if (ref.type != "dimg")
             continue;
         Cursor r(b, ref.body, ref.end);
-        const quint32 from = quint32(r.uint(version == 0 ? 2 : 4));
-        const int n = int(r.uint(2));
+        const quint32 from = quint32(r.number(version == 0 ? 2 : 4));
+        const int n = int(r.number(2));
         QList<quint32> to;
         for (int i = 0; i < n && r.ok(); ++i)
-            to << quint32(r.uint(version == 0 ? 2 : 4));
+            to << quint32(r.number(version == 0 ? 2 : 4));
         if (r.ok())
             m.tiles.insert(from, to);
     }
@@ -202,7 +202,7 @@ void read_iprp(const QByteArray& b, const Box& box, Meta& m)
                 if (p.type == "ispe") {
                     Cursor c(b, p.body, p.end);
                     c.skip(4);
-                    const quint32 w = quint32(c.uint(4)), h = quint32(c.uint(4));
+                    const quint32 w = quint32(c.number(4)), h = quint32(c.number(4));
                     if (c.ok())
                         size = {w, h};
                 }
@@ -210,15 +210,15 @@ void read_iprp(const QByteArray& b, const Box& box, Meta& m)
             }
         } else if (part.type == "ipma") {
             Cursor c(b, part.body, part.end);
-            const int version = int(c.uint(1));
-            const int flags = int(c.uint(3));
-            const qint64 entries = qint64(c.uint(4));
+            const int version = int(c.number(1));
+            const int flags = int(c.number(3));
+            const qint64 entries = qint64(c.number(4));
             for (qint64 i = 0; i < entries && i <= kMaxHeifItems && c.ok(); ++i) {
-                const quint32 id = quint32(c.uint(version < 1 ? 2 : 4));
-                const int n = int(c.uint(1));
+                const quint32 id = quint32(c.number(version < 1 ? 2 : 4));
+                const int n = int(c.number(1));
                 QList<int> indexes;
                 for (int k = 0; k < n && c.ok(); ++k)
-                    indexes << int((flags & 1) ? c.uint(2) & 0x7FFF : c.uint(1) & 0x7F);
+                    indexes << int((flags & 1) ? c.number(2) & 0x7FFF : c.number(1) & 0x7F);
                 if (c.ok())
                     m.properties.insert(id, indexes);
             }
@@ -283,10 +283,10 @@ void check_grid(const Meta& m, const QByteArray& descriptor, quint32 grid, qint6
 {
     Cursor c(descriptor, 0, descriptor.size());
     c.skip(1);
-    const int flags = int(c.uint(1));
-    const qint64 rows = qint64(c.uint(1)) + 1, columns = qint64(c.uint(1)) + 1;
+    const int flags = int(c.number(1));
+    const qint64 rows = qint64(c.number(1)) + 1, columns = qint64(c.number(1)) + 1;
     const int field = (flags & 1) ? 4 : 2;
-    const qint64 width = qint64(c.uint(field)), height = qint64(c.uint(field));
+    const qint64 width = qint64(c.number(field)), height = qint64(c.number(field));
     if (!c.ok())
         return;
     const QList<quint32> tiles = m.tiles.value(grid);
@@ -339,10 +339,10 @@ void check_heif_container(const HeifReadAt& read_at, qint64 file_size, const QSt
     for (int n = 0; n < 1024 && at + 8 <= file_size; ++n) {
         const QByteArray head = read_at(at, 16);
         Cursor c(head, 0, head.size());
-        qint64 size = qint64(c.uint(4));
+        qint64 size = qint64(c.number(4));
         const QByteArray type = c.type();
         if (size == 1)
-            size = qint64(c.uint(8));
+            size = qint64(c.number(8));
         else if (size == 0)
             size = file_size - at;
         if (!c.ok() || size < c.at() || at + size > file_size)
@@ -370,9 +370,9 @@ void check_heif_container(const HeifReadAt& read_at, qint64 file_size, const QSt
     for (const Box& box : children(b, 4, b.size())) { // past the full box header
         if (box.type == "pitm") {
             Cursor c(b, box.body, box.end);
-            const int version = int(c.uint(1));
+            const int version = int(c.number(1));
             c.skip(3);
-            m.primary = quint32(c.uint(version == 0 ? 2 : 4));
+            m.primary = quint32(c.number(version == 0 ? 2 : 4));
         } else if (box.type == "iinf") {
             read_iinf(b, box, m, path);
         } else if (box.type == "iloc") {

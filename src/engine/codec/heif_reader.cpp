@@ -223,7 +223,8 @@ void HeifReader::read_container()
         read_at = [&d](qint64 offset, qint64 length) {
             if (offset < 0 || offset >= d.bytes.size())
                 return QByteArray();
-            return d.bytes.sliced(offset, std::min<qint64>(length, d.bytes.size() - offset)).toByteArray();
+            return d.bytes.sliced(offset, std::min<qint64>(length, d.bytes.size() - offset))
+                .toByteArray();
         };
     }
     check_heif_container(read_at, d.file_bytes, path);
@@ -242,7 +243,8 @@ void HeifReader::read_container()
     {
         const QuietStderr quiet; // decoder plugins speak for themselves
         e = d.in ? heif_context_read_from_reader(d.ctx, &kDeviceReader, d.in, nullptr)
-                 : heif_context_read_from_memory_without_copy(d.ctx, d.bytes.data(), size_t(d.bytes.size()), nullptr);
+                 : heif_context_read_from_memory_without_copy(d.ctx, d.bytes.data(),
+                                                              size_t(d.bytes.size()), nullptr);
     }
     if (e.code != heif_error_Ok)
         throw EngineError(unreadable(path, e));
@@ -313,7 +315,8 @@ QImage HeifReader::decode_shared()
         // libde265 and the AV1 decoders print lines of their own; the
         // failure is reported below, in one line.
         const QuietStderr quiet;
-        e = heif_decode_image(d.handle, &img, heif_colorspace_RGB, heif_chroma_interleaved_RGB, options);
+        e = heif_decode_image(d.handle, &img, heif_colorspace_RGB, heif_chroma_interleaved_RGB,
+                              options);
     }
     heif_decoding_options_free(options);
     if (e.code != heif_error_Ok)

@@ -316,12 +316,13 @@ void check_data_floor(const QString& path, const jpeg_decompress_struct& c, qint
         return;
     const uint64_t bits = uint64_t(std::max<qint64>(remaining, 0)) * 8;
     if (block_count(c) > bits)
-        throw EngineError(QStringLiteral("%1: the frame header claims %2 x %3 pixels, more than its %4 bytes of "
-                                         "image data can hold")
-                              .arg(path)
-                              .arg(c.image_width)
-                              .arg(c.image_height)
-                              .arg(qlonglong(remaining)));
+        throw EngineError(
+            QStringLiteral("%1: the frame header claims %2 x %3 pixels, more than its %4 bytes of "
+                           "image data can hold")
+                .arg(path)
+                .arg(c.image_width)
+                .arg(c.image_height)
+                .arg(qlonglong(remaining)));
 }
 
 } // namespace
@@ -357,7 +358,8 @@ void JpegReader::read_header()
     if (d.file)
         d.source.attach(&d.cinfo, d.file->handle());
     else
-        jpeg_mem_src(&d.cinfo, reinterpret_cast<const uchar*>(d.owned.constData()), static_cast<unsigned long>(d.size));
+        jpeg_mem_src(&d.cinfo, reinterpret_cast<const uchar*>(d.owned.constData()),
+                     static_cast<unsigned long>(d.size));
     if (!guarded_header(&d.cinfo, &d.err))
         throw EngineError(fail_text(path_, "not a readable JPEG", d.err.message));
     if (d.cinfo.image_width == 0 || d.cinfo.image_height == 0)

@@ -60,7 +60,9 @@ QByteArray font_bytes(const QString& path, QString* error, bool* missing)
         if (e.version == now)
             return e.bytes;
     if (now.size > kMaxFontBytes) {
-        *error = QStringLiteral("%1 bytes, more than a font file may hold (%2)").arg(now.size).arg(kMaxFontBytes);
+        *error = QStringLiteral("%1 bytes, more than a font file may hold (%2)")
+                     .arg(now.size)
+                     .arg(kMaxFontBytes);
         return QByteArray();
     }
     const QByteArray bytes = file->read(now.size + 1);

@@ -215,7 +215,8 @@ QByteArray ExifBlock::serialize() const
             return out;
         for (auto it = slim.begin(); it != slim.end();) {
             const std::string group = it->groupName();
-            if (it->key() == "Exif.Photo.MakerNote" || group == "MakerNote" || Exiv2::ExifTags::isMakerGroup(group))
+            if (it->key() == "Exif.Photo.MakerNote" || group == "MakerNote" ||
+                Exiv2::ExifTags::isMakerGroup(group))
                 it = slim.erase(it);
             else
                 ++it;

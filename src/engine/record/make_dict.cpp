@@ -11,7 +11,8 @@ namespace Function {
 
 QHash<QString, QString> read_make_dict(const QString& settings_path)
 {
-    const QByteArray bytes = read_bounded_file_or_throw(settings_path, kMaxSettingsBytes, QStringLiteral("a settings file"));
+    const QByteArray bytes = read_bounded_file_or_throw(settings_path, kMaxSettingsBytes,
+                                                        QStringLiteral("a settings file"));
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
     if (err.error != QJsonParseError::NoError)

@@ -105,7 +105,8 @@ void config(const DataRoot& data, const QString& file_path, int quality, const Q
 LastConfig load_config(const DataRoot& data)
 {
     // A pipe or device in its place gives the defaults without a wait.
-    const BoundedRead read = read_bounded_file(data.config_file(), kMaxConfigBytes, QStringLiteral("Config.ini"));
+    const BoundedRead read = read_bounded_file(data.config_file(), kMaxConfigBytes,
+                                               QStringLiteral("Config.ini"));
     if (!read.ok())
         return LastConfig::defaults();
     const QByteArray& bytes = read.bytes;

@@ -111,8 +111,8 @@ void JsonFile::read(const QString& path)
 {
     // Opened without blocking, refused unless a regular file, never read
     // past the ceiling: the real files are a few KiB.
-    const Function::BoundedRead read = Function::read_bounded_file(path, Function::kMaxSettingsBytes,
-                                                                   QStringLiteral("a settings or theme file"));
+    const Function::BoundedRead read = Function::read_bounded_file(
+        path, Function::kMaxSettingsBytes, QStringLiteral("a settings or theme file"));
     if (read.too_large)
         throw StartupError(QStringLiteral("%1: %2").arg(label_, read.problem));
     if (!read.ok())
