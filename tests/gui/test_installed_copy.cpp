@@ -193,6 +193,8 @@ TEST_F(InstalledCopy, FirstDialogsStartInThePicturesFolderNotTheHiddenOne)
             page->fontbox->setText(fixed_font());
             dialogs->files_answers.push_back({photo});
             page->change_button->click();
+            ASSERT_TRUE(QTest::qWaitFor([page] { return page->idle(); }, 120000));
+            ASSERT_TRUE(page->save_button);
             page->save_button->click(); // cancelled
             ASSERT_EQ(dialogs->of_kind("files").size(), 1u);
             EXPECT_EQ(dialogs->of_kind("files")[0].start, expected);

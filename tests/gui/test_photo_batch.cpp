@@ -245,7 +245,7 @@ TEST_F(BatchTest, AFailingMiddleFileKeepsEarlierOutputsAndCommitsNothingAfter)
 
     // The ring counts photos as they finish, those rendered ahead of the
     // failure too, and falls back to the outputs in place when it is known.
-    const QList<int> shown = distinct(paints.values);
+    const QList<int> shown = run_values(paints.values, 0);
     ASSERT_GE(shown.size(), 2);
     EXPECT_EQ(shown.mid(0, 2), (QList<int>{20, 40}));
     EXPECT_EQ(shown.back(), 40);
@@ -277,13 +277,15 @@ TEST_F(BatchTest, ANewBatchStartsItsRingFromNothing)
     QDir().mkpath(path("out2"));
     dialogs->folder_answers.push_back(path("out2"));
     page->save_button->click();
-    EXPECT_EQ(distinct(paints.values), (QList<int>{50, 100}));
+    wait_idle();
+    EXPECT_EQ(run_values(paints.values, 0), (QList<int>{50, 100}));
 
     // The same batch run again starts from nothing as well.
     paints.values.clear();
     QDir().mkpath(path("out3"));
     dialogs->folder_answers.push_back(path("out3"));
     page->save_button->click();
+    wait_idle();
     EXPECT_EQ(distinct(paints.values), (QList<int>{0, 50, 100}));
 }
 

@@ -69,6 +69,7 @@ TEST_F(FeedbackTest, ChoosingAFontTakesDownTheLineThatAskedForOne)
     pick({write_photo(path("in"), QStringLiteral("a.JPG"))}); // no font yet: asked, cancelled
     testing::internal::CaptureStderr();
     page->preview_button->click(); // asked again, cancelled again: fails for want of a font
+    wait_idle();
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(page->notice_label->isVisible());
     ASSERT_TRUE(page->notice_label->text().contains(QStringLiteral("还没有选择字体")));
@@ -83,6 +84,7 @@ TEST_F(FeedbackTest, ChoosingAFontTakesDownTheLineThatAskedForOne)
     date->setText(QStringLiteral("yesterday"));
     testing::internal::CaptureStderr();
     page->preview_button->click();
+    wait_idle();
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(page->notice_label->isVisible());
     dialogs->file_answers.push_back(fixed_font());

@@ -410,6 +410,7 @@ TEST_F(SaveTest, AHeicPhotoIsProposedAndSavedAsAJpeg)
                               qm_fixture::tiff_block(qm_fixture::set_typical_tags)));
     pick({photo});
     page->save_button->click(); // cancelled: only the proposal is seen
+    wait_idle();
     const QString proposal = dialogs->of_kind("save").back().start;
     EXPECT_EQ(proposal, QStringLiteral("/out/QuillMark-photo.jpg"));
 
@@ -417,6 +418,7 @@ TEST_F(SaveTest, AHeicPhotoIsProposedAndSavedAsAJpeg)
     const QString output = path(QFileInfo(proposal).fileName());
     dialogs->save_answers.push_back(output);
     page->save_button->click();
+    wait_idle();
     EXPECT_TRUE(dialogs->of_kind("warning").empty()) << qPrintable(dialogs->of_kind("warning")[0].start);
     EXPECT_EQ(dialogs->of_kind("information").size(), 1u);
     EXPECT_FALSE(QImage(output).isNull());

@@ -14,6 +14,7 @@ protected:
         MainFunctions::set_page(window.get(), pages->page_1);
         page->open_at_start(files);
         QCoreApplication::processEvents();
+        wait_idle();
     }
     QWidget* current_page() const { return pages->pages->currentWidget(); }
 };

@@ -36,7 +36,8 @@ bool has_jpeg_suffix(const QString& name)
 
 QString jpeg_file_name(const QString& source_name)
 {
-    if (has_jpeg_suffix(source_name))
+    // No name yet (a batch's label before its run) stays no name.
+    if (source_name.isEmpty() || has_jpeg_suffix(source_name))
         return source_name;
     const qsizetype dot = source_name.lastIndexOf(u'.');
     return (dot <= 0 ? source_name : source_name.left(dot)) + QStringLiteral(".jpg");
