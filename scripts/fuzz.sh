@@ -44,8 +44,11 @@ for t in "${targets[@]}"; do
   runs=$(awk '/stat::number_of_executed_units/ {print $2}' "$dir/log")
   if [ "$(cat "$dir/rc")" != 0 ]; then
     failed=1
-    echo "fuzz_$name: FINDING after ${runs:-?} runs; input and log in $dir"
-    grep -E "ERROR|runtime error|SUMMARY|Test unit written" "$dir/log" | head -n 20
+    echo "fuzz_$name: FINDING (exit $(cat "$dir/rc")) after ${runs:-?} runs; input and log in $dir"
+    # A process killed from outside (the kernel's OOM killer, say) leaves
+    # none of these lines: its log's end is all there is to go on.
+    grep -E "ERROR|runtime error|SUMMARY|Test unit written|fatal error" "$dir/log" | head -n 20 ||
+      tail -n 30 "$dir/log"
   else
     echo "fuzz_$name: ${runs:-?} runs in ${seconds} s, no finding"
   fi

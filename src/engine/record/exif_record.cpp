@@ -6,6 +6,7 @@
 #include "engine/metadata/exif_segment.h"
 #include "engine/metadata/exiv2_support.h"
 #include "engine/record/number_text.h"
+#include "engine/record/tidy_values.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -268,6 +269,13 @@ PhotoRecord record_of(const QHash<QString, QString>& tags, const QString& file_p
                         {key::datetime, datetime}});
 }
 
+PhotoRecord record_in_form(const QHash<QString, QString>& tags, const QString& file_path,
+                           RecordForm form)
+{
+    PhotoRecord plain = record_of(tags, file_path);
+    return form == RecordForm::Tidy ? tidy_record(plain, tags) : plain;
+}
+
 } // namespace
 
 QHash<QString, QString> read_exif_tags(const QString& file_path)
@@ -295,14 +303,14 @@ QHash<QString, QString> read_exif_tags(const QByteArray& bytes, const QString& n
     });
 }
 
-PhotoRecord get_exif(const QString& file_path)
+PhotoRecord get_exif(const QString& file_path, RecordForm form)
 {
-    return record_of(read_exif_tags(file_path), file_path);
+    return record_in_form(read_exif_tags(file_path), file_path, form);
 }
 
-PhotoRecord get_exif(const QByteArray& bytes, const QString& name)
+PhotoRecord get_exif(const QByteArray& bytes, const QString& name, RecordForm form)
 {
-    return record_of(read_exif_tags(bytes, name), name);
+    return record_in_form(read_exif_tags(bytes, name), name, form);
 }
 
 } // namespace Function

@@ -19,11 +19,14 @@ namespace Function {
 //    integer nor a ratio, or is a ratio with a zero denominator.
 // Never returns a partial record. The file is read only as far as its
 // metadata segments (the compressed image data is skipped), and it is
-// closed in every case.
-PhotoRecord get_exif(const QString& file_path);
+// closed in every case. RecordForm::Tidy gives tidy_record's texts; the
+// failures are the same in both forms.
+enum class RecordForm { Plain, Tidy };
+PhotoRecord get_exif(const QString& file_path, RecordForm form = RecordForm::Plain);
 // The same for a JPEG file already in memory; `name` stands for the file in
 // messages.
-PhotoRecord get_exif(const QByteArray& bytes, const QString& name);
+PhotoRecord get_exif(const QByteArray& bytes, const QString& name,
+                     RecordForm form = RecordForm::Plain);
 
 // The EXIF tag reader behind get_exif: the ten tags the record uses, keyed
 // "Image Make", "Image Model", "EXIF DateTimeOriginal", "Image Artist",

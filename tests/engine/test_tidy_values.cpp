@@ -1,0 +1,181 @@
+// The tidy form of the record: each value's tidy text from its raw EXIF
+// text, the record read in that form from fixtures, and the real samples.
+#include "engine/base/engine_error.h"
+#include "engine/record/exif_record.h"
+#include "engine/record/tidy_values.h"
+
+#include "exif_fixture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations" // Exiv2 0.27's std::auto_ptr
+
+namespace {
+
+using namespace qm_fixture;
+namespace key = Function::key;
+using Function::PhotoRecord;
+using Function::RecordForm;
+
+using Tidy = std::optional<QString> (*)(QStringView);
+
+struct TidyCase {
+    const char* what;
+    Tidy tidy;
+    const char* raw;
+    const char* expected; // nullptr: cannot be tidied
+};
+
+const TidyCase kCases[] = {
+    {"focal, sixteenths", Function::tidy_focal_length, "173/16", "10.8"},
+    {"focal, whole", Function::tidy_focal_length, "35", "35"},
+    {"focal, ratio to a whole", Function::tidy_focal_length, "700/10", "70"},
+    {"focal, a phone's", Function::tidy_focal_length, "399/100", "4"},
+    {"focal, a float tag", Function::tidy_focal_length, "4.25", "4.3"},
+    {"focal, not a number", Function::tidy_focal_length, "[35, 0]", nullptr},
+    {"focal, zero denominator", Function::tidy_focal_length, "5/0", nullptr},
+
+    {"bias, zero", Function::tidy_exposure_bias, "0", "0"},
+    {"bias, zero as a ratio", Function::tidy_exposure_bias, "0/3", "0"},
+    {"bias, minus two thirds", Function::tidy_exposure_bias, "-2/3", "-2/3"},
+    {"bias, thirds in hundredths", Function::tidy_exposure_bias, "-67/100", "-2/3"},
+    {"bias, plus a third", Function::tidy_exposure_bias, "1/3", "+1/3"},
+    {"bias, a half", Function::tidy_exposure_bias, "1/2", "+1/2"},
+    {"bias, minus a half in sixths", Function::tidy_exposure_bias, "-3/6", "-1/2"},
+    {"bias, a whole step", Function::tidy_exposure_bias, "6/6", "+1"},
+    {"bias, minus two", Function::tidy_exposure_bias, "-2", "-2"},
+    {"bias, four thirds", Function::tidy_exposure_bias, "4/3", "+1.3"},
+    {"bias, a tenth step", Function::tidy_exposure_bias, "7/10", "+0.7"},
+    {"bias, a long decimal", Function::tidy_exposure_bias, "-0.6666666666666666", "-2/3"},
+    {"bias, a hair off zero", Function::tidy_exposure_bias, "1/100", "0"},
+    {"bias, not a number", Function::tidy_exposure_bias, "-0.6.6", nullptr},
+
+    {"aperture, tidy already", Function::tidy_aperture, "14/5", "2.8"},
+    {"aperture, whole", Function::tidy_aperture, "8", "8"},
+    {"aperture, hundredths", Function::tidy_aperture, "173/100", "1.7"},
+    {"aperture, below f/1", Function::tidy_aperture, "95/100", "0.95"},
+    {"aperture, zero", Function::tidy_aperture, "0", nullptr},
+
+    {"time, a camera speed", Function::tidy_exposure_time, "1/200", "1/200"},
+    {"time, ten seconds", Function::tidy_exposure_time, "10", "10"},
+    {"time, 1.3 s", Function::tidy_exposure_time, "13/10", "1.3"},
+    {"time, a long odd one", Function::tidy_exposure_time, "77/20", "3.9"},
+    {"time, a third", Function::tidy_exposure_time, "3/10", "1/3"},
+    {"time, tenths below 1 s", Function::tidy_exposure_time, "4/5", "0.8"},
+    {"time, an odd ratio", Function::tidy_exposure_time, "152439/6250000", "1/41"},
+    {"time, zero", Function::tidy_exposure_time, "0", nullptr},
+};
+
+TEST(TidyValues, RawTextsGiveTheirTidyTexts)
+{
+    for (const TidyCase& c : kCases) {
+        const std::optional<QString> got = c.tidy(QString::fromLatin1(c.raw));
+        if (c.expected)
+            EXPECT_EQ(got.value_or(QStringLiteral("<none>")), QString::fromUtf8(c.expected))
+                << c.what;
+        else
+            EXPECT_FALSE(got.has_value()) << c.what << " gave " << got->toStdString();
+    }
+}
+
+PhotoRecord read(const QString& dir, const ExifEdit& edit, RecordForm form)
+{
+    const QString path = write_jpeg_with_exif(dir, QStringLiteral("case.jpg"), 32, 24,
+                                              [&](Exiv2::ExifData& exif) {
+                                                  set_typical_tags(exif);
+                                                  edit(exif);
+                                              });
+    return Function::get_exif(path, form);
+}
+
+TEST(TidyRecord, MissingValuesAreEmptyAndNumbersTidy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ExifEdit edit = [](Exiv2::ExifData& e) {
+        for (const char* k :
+             {"Exif.Photo.LensModel", "Exif.Photo.ISOSpeedRatings", "Exif.Image.Artist"})
+            remove_tag(e, k);
+        set_urational(e, "Exif.Photo.FocalLength", 173, 16);
+        set_srational(e, "Exif.Photo.ExposureBiasValue", -2, 3);
+    };
+    const PhotoRecord plain = read(dir.path(), edit, RecordForm::Plain);
+    const PhotoRecord tidy = read(dir.path(), edit, RecordForm::Tidy);
+
+    EXPECT_EQ(plain.value(key::iso), QStringLiteral("None"));
+    EXPECT_EQ(plain.value(key::focal), QStringLiteral("173/16"));
+    EXPECT_TRUE(plain.value(key::lens).startsWith(QStringLiteral("曝光补偿:")));
+
+    EXPECT_EQ(tidy.value(key::iso), QString());
+    EXPECT_EQ(tidy.value(key::artist), QString());
+    EXPECT_EQ(tidy.value(key::lens), QString());
+    EXPECT_EQ(tidy.value(key::focal), QStringLiteral("10.8"));
+    EXPECT_EQ(tidy.value(key::bias), QStringLiteral("-2/3"));
+    // What was tidy already is left alone, in the record's own order.
+    EXPECT_EQ(tidy.value(key::exposure), QStringLiteral("1/200"));
+    EXPECT_EQ(tidy.value(key::make), QStringLiteral("Canon"));
+    EXPECT_EQ(tidy.value(key::datetime), plain.value(key::datetime));
+    ASSERT_EQ(tidy.entries().size(), plain.entries().size());
+    for (int i = 0; i < plain.entries().size(); ++i)
+        EXPECT_EQ(tidy.entries()[i].first, plain.entries()[i].first);
+}
+
+TEST(TidyRecord, FailsWhereThePlainFormFails)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ExifEdit edits[] = {
+        [](Exiv2::ExifData& e) { remove_tag(e, "Exif.Photo.ExposureTime"); },
+        [](Exiv2::ExifData& e) { set_urational(e, "Exif.Photo.FNumber", 5, 0); },
+    };
+    for (const ExifEdit& edit : edits) {
+        QString plain_error, tidy_error;
+        try {
+            read(dir.path(), edit, RecordForm::Plain);
+        } catch (const Function::EngineError& e) {
+            plain_error = e.message();
+        }
+        try {
+            read(dir.path(), edit, RecordForm::Tidy);
+        } catch (const Function::EngineError& e) {
+            tidy_error = e.message();
+        }
+        EXPECT_FALSE(plain_error.isEmpty());
+        EXPECT_EQ(tidy_error, plain_error);
+    }
+}
+
+TEST(TidyRecord, SamplesNeverHoldNoneOrAFractionalFocalLength)
+{
+    const QDir samples(QStringLiteral(QM_SAMPLES_DIR "/jpeg"));
+    const QStringList files = samples.entryList({QStringLiteral("*.jpg")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    int read_ones = 0;
+    for (const QString& name : files) {
+        const QString path = samples.filePath(name);
+        PhotoRecord tidy;
+        try {
+            tidy = Function::get_exif(path, RecordForm::Tidy);
+        } catch (const Function::EngineError&) {
+            continue; // the plain form fails on it too (its own tests say so)
+        }
+        ++read_ones;
+        for (const auto& [k, v] : tidy.entries()) {
+            if (k != key::datetime) {
+                EXPECT_NE(v, QStringLiteral("None")) << name.toStdString() << " " << k.toStdString();
+            }
+        }
+        EXPECT_FALSE(tidy.value(key::focal).contains(QLatin1Char('/'))) << name.toStdString();
+        EXPECT_FALSE(tidy.value(key::lens).startsWith(QStringLiteral("曝光补偿:")))
+            << name.toStdString();
+    }
+    EXPECT_GT(read_ones, 0);
+}
+
+} // namespace
