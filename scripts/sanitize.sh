@@ -7,11 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-sanitize"
 
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DQM_FUZZ=ON "${launcher[@]}" >/dev/null
-cmake --build "$build" --target engine_tests quillmark-cli fuzzers -j"$(nproc)"
+. "$root/scripts/clang_tree.sh"
+clang_tree "$root" "$build" -DQM_FUZZ=ON engine_tests quillmark-cli fuzzers
 
 cd "$build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"

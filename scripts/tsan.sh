@@ -10,11 +10,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-tsan"
 
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DQM_TSAN=ON "${launcher[@]}" >/dev/null
-cmake --build "$build" --target engine_tests -j"$(nproc)"
+. "$root/scripts/clang_tree.sh"
+clang_tree "$root" "$build" -DQM_TSAN=ON engine_tests
 
 cd "$build"
 export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1"

@@ -77,27 +77,15 @@ bool tolerable_end(j_common_ptr common, int code)
 // the last block group.
 void on_read_message(j_common_ptr cinfo, int level)
 {
-    if (level >= 0)
-        return;
     const int code = cinfo->err->msg_code;
-    switch (code) {
-    case JWRN_JPEG_EOF:
-    case JWRN_HIT_MARKER:
-        if (tolerable_end(cinfo, code)) {
-            if (code == JWRN_JPEG_EOF)
-                reinterpret_cast<ErrorManager*>(cinfo->err)->saw_end = true;
-            break;
-        }
-        on_error(cinfo);
-        break;
-    case JWRN_MUST_RESYNC:
-    case JWRN_HUFF_BAD_CODE:
-    case JWRN_NOT_SEQUENTIAL:
-        on_error(cinfo);
-        break;
-    default:
-        break;
+    if (level >= 0 || !damages_pixels(code))
+        return;
+    if ((code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) && tolerable_end(cinfo, code)) {
+        if (code == JWRN_JPEG_EOF)
+            reinterpret_cast<ErrorManager*>(cinfo->err)->saw_end = true;
+        return;
     }
+    on_error(cinfo);
 }
 
 // XMP (the packet and its extended parts) and Photoshop's IPTC segments go

@@ -27,23 +27,27 @@ inline void on_error(j_common_ptr cinfo)
     std::longjmp(err->jump, 1);
 }
 
-// Warnings that mean the pixels are damaged fail the work; a camera's stray
-// bytes before a marker do not.
-inline void on_message(j_common_ptr cinfo, int level)
+// The warnings that mean the pixels are damaged; a camera's stray bytes
+// before a marker are not among them.
+inline bool damages_pixels(int code)
 {
-    if (level >= 0)
-        return;
-    switch (cinfo->err->msg_code) {
+    switch (code) {
     case JWRN_JPEG_EOF:
     case JWRN_HIT_MARKER:
     case JWRN_MUST_RESYNC:
     case JWRN_HUFF_BAD_CODE:
     case JWRN_NOT_SEQUENTIAL:
-        on_error(cinfo);
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+// Warnings that damage the pixels fail the work.
+inline void on_message(j_common_ptr cinfo, int level)
+{
+    if (level < 0 && damages_pixels(cinfo->err->msg_code))
+        on_error(cinfo);
 }
 
 // The reader passes its own `on_warning`, which knows where a photo's data may end.
