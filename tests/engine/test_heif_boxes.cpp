@@ -1,6 +1,6 @@
 // Whether a HEIF's primary image carries a rotation or mirror box, read
 // from the container's boxes, whatever state those boxes are in.
-#include "engine/codec/heif_boxes.h"
+#include "engine/codec/heif_meta.h"
 
 #include "row_name.h"
 

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "engine/codec/heif_meta.h"
 
-#include <cstdint>
-#include <functional>
+#include <QString>
 
 namespace Function {
 
@@ -14,16 +12,11 @@ namespace Function {
 // map); libheif's parse grows with the square of the item count, so a file
 // holding 10,000 tiny tiles costs seconds before a pixel is decoded.
 constexpr int kMaxHeifItems = 4096;
-// The meta box holds the item tables only: far below this in any camera file.
-constexpr qint64 kMaxHeifMetaBytes = qint64(16) << 20;
 // HEVC and AV1 spend at least this much coded data on a real photo's
 // pixels: each tile carries a slice header of its own, and a camera's
 // sensor noise is never flat. Tiles claiming more pixels lie about their
 // size.
 constexpr qint64 kMinHeifBytesPerMegapixel = 16;
-
-// Reads `length` bytes at `offset` of the file; fewer at its end.
-using HeifReadAt = std::function<QByteArray(qint64 offset, qint64 length)>;
 
 // Refuses, with an EngineError naming `path`, a HEIF container whose item
 // count is beyond kMaxHeifItems, whose primary grid's tiles do not cover

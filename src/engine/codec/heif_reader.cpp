@@ -6,7 +6,7 @@
 #include "engine/base/memory_budget.h"
 #include "engine/base/quiet_stderr.h"
 #include "engine/base/usable_cores.h"
-#include "engine/codec/heif_boxes.h"
+#include "engine/codec/heif_meta.h"
 #include "engine/codec/heif_container_check.h"
 
 #include <QFile>
