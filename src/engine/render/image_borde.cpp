@@ -19,7 +19,7 @@
 #include "engine/metadata/xmp_orientation.h"
 #include "engine/record/make_dict.h"
 #include "engine/record/shot_date.h"
-#include "engine/settings/gps_setting.h"
+#include "engine/settings/setting_switches.h"
 #include "engine/stream/canvas_stream.h"
 #include "engine/stream/photo_rows.h"
 #include "engine/stream/photo_source.h"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace Function {
+
+// The on/off keys of the settings file. Absent, not true, or a file that
+// cannot be read: off.
+
+// "strip_gps": the GPS entries are left out of every rendered photo's EXIF
+// block.
+bool read_strip_gps(const QString& settings_path = QStringLiteral("settings.json"));
+
+// "tidy_values": photos are read in the record's tidy form (RecordForm::Tidy)
+// unless a caller chooses otherwise.
+bool read_tidy_values(const QString& settings_path = QStringLiteral("settings.json"));
+
+} // namespace Function
