@@ -3,10 +3,12 @@
 #include "engine/base/engine_error.h"
 #include "engine/record/exif_record.h"
 #include "engine/record/tidy_values.h"
+#include "engine/settings/setting_switches.h"
 
 #include "exif_fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -176,6 +178,32 @@ TEST(TidyRecord, SamplesNeverHoldNoneOrAFractionalFocalLength)
             << name.toStdString();
     }
     EXPECT_GT(read_ones, 0);
+}
+
+TEST(TidySetting, OnlyATrueKeyTurnsItOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    EXPECT_FALSE(Function::read_tidy_values(path)) << "no file";
+    const struct {
+        const char* text;
+        bool on;
+    } cases[] = {
+        {R"({"tidy_values": true, "strip_gps": false})", true},
+        {R"({"tidy_values": false})", false},
+        {R"({"tidy_values": "true"})", false},
+        {R"({"strip_gps": true})", false},
+        {R"({"tidy_values": true)", false}, // cut short
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.text);
+        f.close();
+        EXPECT_EQ(Function::read_tidy_values(path), c.on) << c.text;
+    }
 }
 
 } // namespace
