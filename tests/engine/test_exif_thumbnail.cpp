@@ -7,6 +7,7 @@
 
 #include "engine/codec/jpeg_row_writer.h"
 #include "engine/codec/jpeg_stripes.h"
+#include "engine/codec/small_jpeg.h"
 #include "engine/metadata/tiff_patch.h"
 #include "engine/render/image_borde.h"
 #include "engine/stream/framed_thumbnail.h"
@@ -510,6 +511,27 @@ TEST_F(StripThumbnailRender, ThumbnailTooLargeForItsRoomIsLeftOut)
     }());
     EXPECT_EQ(tag(exif_of(out), "Exif.Thumbnail.JPEGInterchangeFormat"), "<missing>");
     EXPECT_EQ(QImage(out).convertToFormat(QImage::Format_RGB32).size(), picture.size());
+}
+
+// A thumbnail too large for its room at the first quality is coded at a
+// lower one; none fits a room smaller than the headers.
+TEST(SmallJpeg, QualityIsLoweredUntilItFits)
+{
+    QImage noisy(160, 120, QImage::Format_RGB32);
+    uint32_t seed = 1;
+    for (int y = 0; y < noisy.height(); ++y)
+        for (int x = 0; x < noisy.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noisy.setPixel(x, y, QRgb(0xff000000u | (seed >> 8)));
+        }
+    const QByteArray first = encode_small_jpeg(noisy, 85);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(encode_small_jpeg_within(noisy, 85, first.size()), first);
+    const QByteArray lowered = encode_small_jpeg_within(noisy, 85, first.size() - 1);
+    ASSERT_FALSE(lowered.isEmpty());
+    EXPECT_LT(lowered.size(), first.size());
+    EXPECT_EQ(QImage::fromData(lowered, "JPEG").size(), noisy.size());
+    EXPECT_TRUE(encode_small_jpeg_within(noisy, 85, 100).isEmpty());
 }
 
 } // namespace
