@@ -13,6 +13,7 @@
 #include "engine/stream/framed_thumbnail.h"
 
 #include "heif_fixture.h"
+#include "tiff_directories.h"
 #include "row_name.h"
 
 #include <QBuffer>
@@ -163,44 +164,6 @@ QByteArray with_block(const QByteArray& jpeg, const QByteArray& tiff)
     return jpeg.left(2) + seg + body + jpeg.mid(2);
 }
 
-// What is wrong with the directories reachable from the header, or
-// nothing. Each must lie inside the block, and the one linked after the
-// primary directory must fit the bytes from the primary one to the end of
-// the block: readers bound that chain so.
-std::string broken_directories(const QByteArray& t)
-{
-    std::string out;
-    const auto whole = [&](const char* name, qint64 at) {
-        if (at <= 0 || at + 2 > t.size() || at + 2 + 12 * qint64(u16(t, at)) + 4 > t.size())
-            out += std::string(name) + " outside the block; ";
-    };
-    const auto find = [&](qint64 dir, uint16_t tag) -> qint64 {
-        for (int i = 0; i < u16(t, dir); ++i)
-            if (u16(t, dir + 2 + 12 * i) == tag)
-                return u32(t, dir + 2 + 12 * i + 8);
-        return 0;
-    };
-    const qint64 ifd0 = u32(t, 4);
-    whole("IFD0", ifd0);
-    if (!out.empty())
-        return out;
-    const qint64 link = ifd0 + 2 + 12 * qint64(u16(t, ifd0));
-    if (const qint64 ifd1 = u32(t, link)) {
-        whole("IFD1", ifd1);
-        if (ifd1 + 2 <= t.size() && 2 + 12 * qint64(u16(t, ifd1)) + 4 > t.size() - ifd0)
-            out += "IFD1 larger than the bytes from IFD0 on; ";
-    }
-    if (const qint64 exif = find(ifd0, 0x8769)) {
-        whole("Exif", exif);
-        if (out.empty())
-            if (const qint64 iop = find(exif, 0xA005))
-                whole("Interop", iop);
-    }
-    if (const qint64 gps = find(ifd0, 0x8825))
-        whole("GPS", gps);
-    return out;
-}
-
 QByteArray output_block(const QString& jpeg) { return JpegReader(jpeg).exif(); }
 
 QImage output_thumbnail(const Exiv2::ExifData& exif)
@@ -235,7 +198,7 @@ double difference_to(const QImage& thumb, const QString& output)
 void expect_framed_thumbnail(const QString& output)
 {
     const QByteArray tiff = output_block(output);
-    EXPECT_EQ(broken_directories(tiff), "");
+    EXPECT_EQ(qm_fixture::broken_directories(tiff), "");
     const Exiv2::ExifData exif = exif_of(output);
     EXPECT_EQ(tag(exif, "Exif.Thumbnail.Compression"), "6");
     EXPECT_EQ(tag(exif, "Exif.Thumbnail.XResolution"), "72/1");
@@ -388,7 +351,7 @@ TEST_P(ExifThumbnailPaths, ThumbnailIsMadeWhereTheSourceHadOne)
     if (c.thumbnail) {
         expect_framed_thumbnail(out);
     } else {
-        EXPECT_EQ(broken_directories(output_block(out)), "");
+        EXPECT_EQ(qm_fixture::broken_directories(output_block(out)), "");
         EXPECT_EQ(tag(exif_of(out), "Exif.Thumbnail.JPEGInterchangeFormat"), "<missing>");
         EXPECT_EQ(tag(exif_of(out), "Exif.Thumbnail.Compression"), "<missing>");
     }
@@ -422,7 +385,7 @@ TEST_P(StripThumbnail, PatchedBlockKeepsEveryDirectoryWhole)
 {
     const StripCase c = GetParam();
     const QByteArray src = strip_thumbnail_block(c.artist);
-    ASSERT_EQ(broken_directories(src), "");
+    ASSERT_EQ(qm_fixture::broken_directories(src), "");
     TiffEdits edits;
     edits.artist = QByteArray("Someone ; Quillmark");
     if (c.renew)
@@ -430,7 +393,7 @@ TEST_P(StripThumbnail, PatchedBlockKeepsEveryDirectoryWhole)
     ThumbnailSlot slot;
     const std::optional<QByteArray> out = patch_tiff(src, edits, &slot);
     ASSERT_TRUE(out);
-    EXPECT_EQ(broken_directories(*out), "");
+    EXPECT_EQ(qm_fixture::broken_directories(*out), "");
 
     Exiv2::ExifData d;
     Exiv2::ExifParser::decode(d, reinterpret_cast<const Exiv2::byte*>(out->constData()),

@@ -2,6 +2,7 @@
 // block patched rather than rebuilt (maker notes intact), XMP and IPTC
 // segments carried as they are, MPF left out, GPS left out on request.
 #include "render_fixture.h"
+#include "tiff_directories.h"
 
 #include "engine/base/engine_error.h"
 #include "engine/codec/jpeg_codec.h"
@@ -306,6 +307,10 @@ TEST_F(Metadata, EverySampleKeepsItsBlockAndMakerNoteButTheChangedEntries)
         const QByteArray tiff = exif_tiff(qm_fixture::read_file(out));
         const Exiv2::ExifData a = decode(source_tiff), b = decode(tiff);
         const bool thumbnail = has_thumbnail(a);
+        // Every directory the source had whole stays whole.
+        if (qm_fixture::broken_directories(source_tiff).empty()) {
+            EXPECT_EQ(qm_fixture::broken_directories(tiff), "") << name.toStdString();
+        }
         EXPECT_EQ(entries(b, true, !thumbnail), entries(a, true, !thumbnail)) << name.toStdString();
         // The thumbnail made anew is the framed photo's, 160 pixels long
         // (or as small as a smaller photo).
