@@ -207,7 +207,9 @@ std::vector<std::pair<qint64, qint64>> thumbnail_image(const Tiff& t, const Tiff
     const auto off = t.find(ifd1, kTagThumbOffset);
     const auto len = t.find(ifd1, kTagThumbLength);
     if (off && len) {
-        const auto one_long = [&](qint64 e) { return t.u16(e + 2) == kTypeLong && t.u32(e + 4) == 1; };
+        const auto one_long = [&](qint64 e) {
+            return t.u16(e + 2) == kTypeLong && t.u32(e + 4) == 1;
+        };
         if (one_long(*off) && one_long(*len))
             out.emplace_back(t.u32(*off + 8), t.u32(*len + 8));
     } else if (const auto strips = t.find(ifd1, kTagStripOffsets),
