@@ -75,6 +75,55 @@ TEST(ExifBlock, OversizedBlockLosesItsThumbnailFirst)
     EXPECT_EQ(d.findKey(Exiv2::ExifKey("Exif.Image.Artist"))->toString(), "Someone ; Quillmark");
 }
 
+// A renewed thumbnail takes the old one's place and what the segment has
+// left, down to a least room; below that the block keeps no thumbnail.
+TEST(ExifBlock, RenewedThumbnailTakesTheRoomTheSegmentLeaves)
+{
+    struct Case {
+        QByteArray source;
+        int least_room, most_room; // 0: none kept
+    };
+    Exiv2::ExifData small;
+    qm_fixture::set_typical_tags(small);
+    const std::string jpeg = "\xff\xd8" + std::string(5000, 't');
+    Exiv2::ExifThumb(small).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(jpeg.data()),
+                                             long(jpeg.size()));
+    for (const Case& c : {Case{encode(small), 12 * 1024, 12 * 1024},
+                          Case{block_at_the_limit(12000), 3 * 1024, 12 * 1024 - 1},
+                          Case{block_at_the_limit(2000), 0, 0}}) {
+        ExifBlock block(c.source, QStringLiteral("a.jpg"));
+        block.mark_artist();
+        ASSERT_TRUE(block.renew_thumbnail());
+        const QByteArray out = block.serialize();
+        EXPECT_LE(out.size(), kMaxExifTiffBytes);
+        const Exiv2::ExifData d = decode(out);
+        EXPECT_EQ(d.findKey(Exiv2::ExifKey("Exif.Image.Artist"))->toString(), "Someone ; Quillmark");
+        const std::optional<ThumbnailSlot> slot = block.thumbnail_slot();
+        EXPECT_EQ(has(d, "Exif.Thumbnail.JPEGInterchangeFormat"), c.most_room > 0);
+        if (c.most_room == 0) {
+            EXPECT_FALSE(slot);
+            continue;
+        }
+        ASSERT_TRUE(slot);
+        EXPECT_GE(slot->room, c.least_room);
+        EXPECT_LE(slot->room, c.most_room);
+        EXPECT_EQ(slot->data_at + slot->room, out.size());
+        EXPECT_EQ(d.findKey(Exiv2::ExifKey("Exif.Thumbnail.JPEGInterchangeFormat"))->toLong(),
+                  long(slot->data_at));
+    }
+}
+
+TEST(ExifBlock, BlockWithoutThumbnailKeepsNone)
+{
+    Exiv2::ExifData d;
+    qm_fixture::set_typical_tags(d);
+    ExifBlock block(encode(d), QStringLiteral("a.jpg"));
+    EXPECT_FALSE(block.renew_thumbnail());
+    const QByteArray out = block.serialize();
+    EXPECT_FALSE(block.thumbnail_slot());
+    EXPECT_FALSE(has(decode(out), "Exif.Thumbnail.JPEGInterchangeFormat"));
+}
+
 TEST(ExifBlock, BlockTooLargeEvenWithoutThumbnailFails)
 {
     const QByteArray source = block_at_the_limit(0);

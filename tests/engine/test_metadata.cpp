@@ -2,6 +2,7 @@
 // block patched rather than rebuilt (maker notes intact), XMP and IPTC
 // segments carried as they are, MPF left out, GPS left out on request.
 #include "render_fixture.h"
+#include "tiff_directories.h"
 
 #include "engine/base/engine_error.h"
 #include "engine/codec/jpeg_codec.h"
@@ -9,6 +10,7 @@
 #include "engine/record/exif_record.h"
 
 #include <QFile>
+#include <QImageReader>
 
 #include <set>
 
@@ -69,20 +71,27 @@ QByteArray raw(const Exiv2::Exifdatum& e)
     return b;
 }
 
-// Every entry as key, type, count and bytes, leaving out the ones a render
-// may change.
-std::multiset<std::string> entries(const Exiv2::ExifData& d, bool keep_gps = true)
+bool has_thumbnail(const Exiv2::ExifData& d)
 {
-    // The thumbnail of a turned photo is turned too: its place and length change.
-    static const std::set<std::string> changed{"Exif.Image.Artist",
-                                               "Exif.Image.Orientation",
+    for (const char* key : {"Exif.Thumbnail.JPEGInterchangeFormat", "Exif.Thumbnail.StripOffsets"})
+        if (d.findKey(Exiv2::ExifKey(key)) != d.end())
+            return true;
+    return false;
+}
+
+// Every entry as key, type, count and bytes, leaving out the ones a render
+// may change. A thumbnail's directory is made anew from the framed photo.
+std::multiset<std::string> entries(const Exiv2::ExifData& d, bool keep_gps = true,
+                                   bool keep_thumbnail = true)
+{
+    static const std::set<std::string> changed{"Exif.Image.Artist", "Exif.Image.Orientation",
                                                "Exif.Photo.PixelXDimension",
-                                               "Exif.Photo.PixelYDimension",
-                                               "Exif.Thumbnail.JPEGInterchangeFormat",
-                                               "Exif.Thumbnail.JPEGInterchangeFormatLength"};
+                                               "Exif.Photo.PixelYDimension"};
     std::multiset<std::string> out;
     for (const Exiv2::Exifdatum& e : d) {
-        if (changed.count(e.key()) || (!keep_gps && (e.groupName() == "GPSInfo" || e.key() == "Exif.Image.GPSTag")))
+        if (changed.count(e.key()) ||
+            (!keep_gps && (e.groupName() == "GPSInfo" || e.key() == "Exif.Image.GPSTag")) ||
+            (!keep_thumbnail && e.groupName() == "Thumbnail"))
             continue;
         // The GPS pointer's value is an offset: it moves with the entries.
         const bool pointer = e.key() == "Exif.Image.GPSTag" || e.key() == "Exif.Image.ExifTag";
@@ -297,7 +306,26 @@ TEST_F(Metadata, EverySampleKeepsItsBlockAndMakerNoteButTheChangedEntries)
         }
         const QByteArray tiff = exif_tiff(qm_fixture::read_file(out));
         const Exiv2::ExifData a = decode(source_tiff), b = decode(tiff);
-        EXPECT_EQ(entries(b), entries(a)) << name.toStdString();
+        const bool thumbnail = has_thumbnail(a);
+        // Every directory the source had whole stays whole.
+        if (qm_fixture::broken_directories(source_tiff).empty()) {
+            EXPECT_EQ(qm_fixture::broken_directories(tiff), "") << name.toStdString();
+        }
+        EXPECT_EQ(entries(b, true, !thumbnail), entries(a, true, !thumbnail)) << name.toStdString();
+        // The thumbnail made anew is the framed photo's, 160 pixels long
+        // (or as small as a smaller photo).
+        EXPECT_EQ(value(b, "Exif.Thumbnail.Compression"),
+                  thumbnail ? "6" : value(a, "Exif.Thumbnail.Compression"))
+            << name.toStdString();
+        if (thumbnail) {
+            const Exiv2::DataBuf buf = Exiv2::ExifThumbC(b).copy();
+            const QImage small = QImage::fromData(
+                QByteArray(reinterpret_cast<const char*>(buf.pData_), qsizetype(buf.size_)), "JPEG");
+            const QSize canvas = QImageReader(out).size();
+            EXPECT_EQ(std::max(small.width(), small.height()),
+                      std::min(160, std::max(canvas.width(), canvas.height())))
+                << name.toStdString();
+        }
         const auto [at, len] = maker_note(source_tiff);
         if (len > 0) {
             ++with_notes;

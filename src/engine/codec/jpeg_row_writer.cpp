@@ -19,6 +19,11 @@ namespace {
 
 constexpr size_t kOutChunk = 256 * 1024;
 
+// Where the EXIF block's TIFF header lies in the file: behind the start of
+// image (2 bytes), libjpeg's JFIF segment (always 18), the APP1 marker and
+// length (4) and "Exif\0\0" (6). The APP1 segment is the first written.
+constexpr qint64 kExifTiffAt = 2 + 18 + 4 + 6;
+
 struct SaveDest {
     jpeg_destination_mgr pub;
     QSaveFile* file;
@@ -107,6 +112,7 @@ struct JpegRowWriter::Impl {
     std::unique_ptr<StripeEncoder> stripes;
     bool created = false;
     bool finished = false;
+    qint64 exif_size = 0;
 
     explicit Impl(const QString& path) : file(path) {}
     ~Impl() { release(); }
@@ -133,6 +139,7 @@ JpegRowWriter::JpegRowWriter(const QString& path, QSize size, const JpegWriteOpt
         app1 = QByteArray("Exif\0\0", 6) + options.exif;
 
     Impl& d = *d_;
+    d.exif_size = options.exif.size();
     d.file.setDirectWriteFallback(false);
     if (!d.file.open(QIODevice::WriteOnly))
         throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, d.file.errorString()));
@@ -217,6 +224,18 @@ void JpegRowWriter::finish()
         fail(d);
     d.release();
     d.finished = true;
+}
+
+void JpegRowWriter::patch_exif(qint64 at, const QByteArray& bytes)
+{
+    Impl& d = *d_;
+    if (!d.finished)
+        throw EngineError(QStringLiteral("%1: the picture is incomplete").arg(path_));
+    if (at < 0 || at > d.exif_size || bytes.size() > d.exif_size - at)
+        throw EngineError(QStringLiteral("%1: a change outside the EXIF block").arg(path_));
+    const qint64 end = d.file.pos();
+    if (!d.file.seek(kExifTiffAt + at) || d.file.write(bytes) != bytes.size() || !d.file.seek(end))
+        throw_write_error(d.file, path_);
 }
 
 void JpegRowWriter::commit()

@@ -41,6 +41,11 @@ public:
     // After the last row: completes the data under the temporary name and
     // frees the encoder. The target is still untouched.
     void finish();
+    // After finish(), before the file is put in place: overwrites bytes of
+    // the EXIF block written in the header, `at` counted from its TIFF
+    // header, with values known only once every row has passed. The block
+    // keeps its size.
+    void patch_exif(qint64 at, const QByteArray& bytes);
     // Moves the finished file into place.
     void commit();
     // Puts the finished file in place under a name that did not exist: its

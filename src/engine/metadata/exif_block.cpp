@@ -22,7 +22,9 @@ struct ExifBlock::Impl {
     Exiv2::ByteOrder order = Exiv2::littleEndian;
     bool loaded = false;
     TiffEdits edits;
+    bool renew_thumbnail = false;
     mutable bool patched = false;
+    mutable std::optional<ThumbnailSlot> slot;
 };
 
 namespace {
@@ -116,25 +118,18 @@ void ExifBlock::set_new_block_density(int dpi_x, int dpi_y)
     });
 }
 
-QByteArray ExifBlock::thumbnail() const
+bool ExifBlock::renew_thumbnail()
 {
     return with_exiv2_errors(d_->file, [&] {
-        const Exiv2::ExifThumbC thumb(d_->data);
-        if (std::string(thumb.mimeType()) != "image/jpeg")
-            return QByteArray();
-        const Exiv2::DataBuf buf = thumb.copy();
-        return QByteArray(reinterpret_cast<const char*>(buf.pData_), qsizetype(buf.size_));
+        for (const char* key :
+             {"Exif.Thumbnail.JPEGInterchangeFormat", "Exif.Thumbnail.StripOffsets"})
+            if (d_->data.findKey(Exiv2::ExifKey(key)) != d_->data.end())
+                d_->renew_thumbnail = true;
+        return d_->renew_thumbnail;
     });
 }
 
-void ExifBlock::set_thumbnail(const QByteArray& jpeg)
-{
-    with_exiv2_errors(d_->file, [&] {
-        Exiv2::ExifThumb(d_->data).setJpegThumbnail(
-            reinterpret_cast<const Exiv2::byte*>(jpeg.constData()), long(jpeg.size()));
-        d_->edits.thumbnail = jpeg;
-    });
-}
+std::optional<ThumbnailSlot> ExifBlock::thumbnail_slot() const { return d_->slot; }
 
 void ExifBlock::strip_gps()
 {
@@ -155,6 +150,31 @@ bool ExifBlock::patched() const
 }
 
 namespace {
+
+// Room for a thumbnail of 160 pixels: a camera's is some 4 to 10 KB; ours,
+// a white frame for the most part, is smaller. Under the least, one is not
+// worth its quality.
+constexpr int kThumbnailRoom = 12 * 1024;
+constexpr int kLeastThumbnailRoom = 3 * 1024;
+
+// `tiff` patched with `edits` and room for a new thumbnail: as much of
+// kThumbnailRoom as the segment leaves.
+std::optional<QByteArray> with_thumbnail_room(const QByteArray& tiff, TiffEdits edits,
+                                              ThumbnailSlot* slot)
+{
+    edits.thumbnail_room = kThumbnailRoom;
+    std::optional<QByteArray> out = patch_tiff(tiff, edits, slot);
+    if (out && out->size() > kMaxExifTiffBytes) {
+        const qsizetype room = kThumbnailRoom - (out->size() - kMaxExifTiffBytes);
+        if (room < kLeastThumbnailRoom)
+            return std::nullopt;
+        edits.thumbnail_room = int(room);
+        out = patch_tiff(tiff, edits, slot);
+    }
+    if (!out || out->size() > kMaxExifTiffBytes)
+        return std::nullopt;
+    return out;
+}
 
 // Exiv2 squeezes a block that does not fit one APP1 segment by dropping
 // large entries on its own. Large entries of the directories a JPEG keeps
@@ -178,10 +198,23 @@ bool squeezed(const Exiv2::ExifData& in, const QByteArray& out)
 QByteArray ExifBlock::serialize() const
 {
     d_->patched = false;
+    d_->slot.reset();
+    if (d_->loaded && d_->renew_thumbnail) {
+        ThumbnailSlot slot;
+        if (std::optional<QByteArray> out = with_thumbnail_room(d_->original, d_->edits, &slot)) {
+            d_->patched = true;
+            d_->slot = slot;
+            return *out;
+        }
+    }
     if (d_->loaded) {
         // Too large once patched: padding after the thumbnail goes first,
-        // then the thumbnail.
-        for (const auto room : {TiffEdits::Room::Keep, TiffEdits::Room::TrimPadding, TiffEdits::Room::DropThumbnail}) {
+        // then the thumbnail. One to be renewed is not kept as it was.
+        using Room = TiffEdits::Room;
+        const std::vector<Room> rooms = d_->renew_thumbnail
+            ? std::vector{Room::DropThumbnail}
+            : std::vector{Room::Keep, Room::TrimPadding, Room::DropThumbnail};
+        for (const Room room : rooms) {
             TiffEdits edits = d_->edits;
             edits.room = room;
             if (std::optional<QByteArray> out = patch_tiff(d_->original, edits); out && out->size() <= kMaxExifTiffBytes) {
@@ -202,9 +235,21 @@ QByteArray ExifBlock::serialize() const
                 return QByteArray(reinterpret_cast<const char*>(copy.data()), qsizetype(copy.size()));
             return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
         };
-        QByteArray out = encode(d_->data);
-        if (out.size() <= kMaxExifTiffBytes && !squeezed(d_->data, out))
-            return out;
+        // A thumbnail to be renewed goes, its room is added to what Exiv2
+        // wrote, where the segment has it.
+        const auto renewed = [&](const QByteArray& out) {
+            ThumbnailSlot slot;
+            std::optional<QByteArray> with_room = with_thumbnail_room(out, TiffEdits{}, &slot);
+            if (with_room)
+                d_->slot = slot;
+            return with_room.value_or(out);
+        };
+        QByteArray out;
+        if (!d_->renew_thumbnail) {
+            out = encode(d_->data);
+            if (out.size() <= kMaxExifTiffBytes && !squeezed(d_->data, out))
+                return out;
+        }
         // Too large for one segment: the embedded thumbnail goes first, then
         // the maker note (a HEIF's EXIF is not bound by a segment, and a long
         // maker note is what makes it large); nothing else is given up.
@@ -212,7 +257,7 @@ QByteArray ExifBlock::serialize() const
         Exiv2::ExifThumb(slim).erase();
         out = encode(slim);
         if (out.size() <= kMaxExifTiffBytes && !squeezed(slim, out))
-            return out;
+            return d_->renew_thumbnail ? renewed(out) : out;
         for (auto it = slim.begin(); it != slim.end();) {
             const std::string group = it->groupName();
             if (it->key() == "Exif.Photo.MakerNote" || group == "MakerNote" ||
@@ -224,7 +269,7 @@ QByteArray ExifBlock::serialize() const
         out = encode(slim);
         if (out.size() > kMaxExifTiffBytes || squeezed(slim, out))
             throw EngineError(QStringLiteral("%1: the EXIF block is too large for a JPEG file").arg(d_->file));
-        return out;
+        return d_->renew_thumbnail ? renewed(out) : out;
     });
 }
 

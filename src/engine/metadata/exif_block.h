@@ -4,7 +4,10 @@
 #include <QSize>
 #include <QString>
 
+#include "engine/metadata/tiff_patch.h"
+
 #include <memory>
+#include <optional>
 
 namespace Function {
 
@@ -32,10 +35,14 @@ public:
     // For pixels written upright: Orientation 1 and the pixel size given.
     void set_upright(QSize pixels);
 
-    // The embedded JPEG thumbnail's bytes; empty when there is none.
-    QByteArray thumbnail() const;
-    // Replaces the embedded JPEG thumbnail, where there is one.
-    void set_thumbnail(const QByteArray& jpeg);
+    // Where the block holds a thumbnail (a JPEG, or strips of pixels), the
+    // serialised block leaves it out and keeps room for a new JPEG one
+    // instead, made once the picture is whole: thumbnail_slot() tells where.
+    // Returns whether it does; a block without a thumbnail keeps none.
+    bool renew_thumbnail();
+    // The room the last serialize() kept for the new thumbnail; none when
+    // it kept none (no thumbnail to renew, or no room left in the segment).
+    std::optional<ThumbnailSlot> thumbnail_slot() const;
 
     // For a block made here (the source had none, or one that could not be
     // loaded): the resolution entries that every primary directory should
@@ -47,8 +54,8 @@ public:
     void strip_gps();
 
     // Serialises the block. One that does not fit a JPEG APP1 segment loses
-    // its embedded thumbnail, then its maker note; if it still does not fit,
-    // this throws.
+    // its embedded thumbnail (or some of the room for a new one, then all),
+    // then its maker note; if it still does not fit, this throws.
     QByteArray serialize() const;
 
     // Whether the last serialize() patched the source's bytes (rather than

@@ -17,10 +17,17 @@ constexpr uint16_t kTagPixelX = 0xA002;
 constexpr uint16_t kTagPixelY = 0xA003;
 constexpr uint16_t kTagThumbOffset = 0x0201;
 constexpr uint16_t kTagThumbLength = 0x0202;
+constexpr uint16_t kTagCompression = 0x0103;
+constexpr uint16_t kTagStripOffsets = 0x0111;
+constexpr uint16_t kTagStripByteCounts = 0x0117;
+constexpr uint16_t kTagXResolution = 0x011A;
+constexpr uint16_t kTagYResolution = 0x011B;
+constexpr uint16_t kTagResolutionUnit = 0x0128;
 
 constexpr uint16_t kTypeAscii = 2;
 constexpr uint16_t kTypeShort = 3;
 constexpr uint16_t kTypeLong = 4;
+constexpr uint16_t kTypeRational = 5;
 
 // More entries than any real directory holds means a damaged one.
 constexpr int kMaxEntries = 1000;
@@ -54,6 +61,8 @@ public:
     }
 
     QByteArray& bytes() { return b_; }
+    const QByteArray& bytes() const { return b_; }
+    bool little_endian() const { return le_; }
     qint64 size() const { return b_.size(); }
 
     uint16_t u16(qint64 at) const
@@ -189,30 +198,112 @@ bool make_room(Tiff& t, const Tiff::Ifd& ifd0, TiffEdits::Room room)
     return true;
 }
 
-bool replace_thumbnail(Tiff& t, const Tiff::Ifd& ifd0, const QByteArray& jpeg)
+// The byte ranges of the image a thumbnail directory points at: a JPEG's,
+// or every strip's. Empty when it points at none, or at one that does not
+// lie inside the block.
+std::vector<std::pair<qint64, qint64>> thumbnail_image(const Tiff& t, const Tiff::Ifd& ifd1)
+{
+    std::vector<std::pair<qint64, qint64>> out;
+    const auto off = t.find(ifd1, kTagThumbOffset);
+    const auto len = t.find(ifd1, kTagThumbLength);
+    if (off && len) {
+        const auto one_long = [&](qint64 e) {
+            return t.u16(e + 2) == kTypeLong && t.u32(e + 4) == 1;
+        };
+        if (one_long(*off) && one_long(*len))
+            out.emplace_back(t.u32(*off + 8), t.u32(*len + 8));
+    } else if (const auto strips = t.find(ifd1, kTagStripOffsets),
+               counts = t.find(ifd1, kTagStripByteCounts);
+               strips && counts) {
+        const qint64 n = t.u32(*strips + 4);
+        if (n < 1 || n > kMaxEntries || n != qint64(t.u32(*counts + 4)))
+            return {};
+        const auto number = [&](qint64 e, qint64 i) -> qint64 {
+            const uint16_t type = t.u16(e + 2);
+            const qint64 at = t.value_at(e);
+            if (type == kTypeShort && t.in_bounds(at, 2 * n))
+                return t.u16(at + 2 * i);
+            if (type == kTypeLong && t.in_bounds(at, 4 * n))
+                return t.u32(at + 4 * i);
+            return -1;
+        };
+        for (qint64 i = 0; i < n; ++i)
+            out.emplace_back(number(*strips, i), number(*counts, i));
+    }
+    for (const auto& [at, size] : out)
+        if (at < 0 || size < 0 || !t.in_bounds(at, size))
+            return {};
+    return out;
+}
+
+// Takes the old thumbnail's directory out of the chain and cuts its image
+// off where nothing but that image and zero padding lies behind its start.
+void drop_thumbnail(Tiff& t, const Tiff::Ifd& ifd0)
 {
     const auto ifd1 = t.ifd_at(t.u32(ifd0.next_link()));
+    t.put32(ifd0.next_link(), 0);
     if (!ifd1)
+        return;
+    std::vector<std::pair<qint64, qint64>> image = thumbnail_image(t, *ifd1);
+    if (image.empty())
+        return;
+    std::sort(image.begin(), image.end());
+    const qint64 start = image.front().first;
+    if (start <= ifd1->next_link() || start < ifd0.next_link() + 4)
+        return;
+    const QByteArray& b = t.bytes();
+    const auto zeros = [&](qint64 from, qint64 to) {
+        for (qint64 i = from; i < to; ++i)
+            if (b[i] != '\0')
+                return false;
         return true;
-    const auto off = t.find(*ifd1, kTagThumbOffset);
-    const auto len = t.find(*ifd1, kTagThumbLength);
-    if (!off || !len)
-        return true;
-    for (const qint64 e : {*off, *len})
-        if (t.u16(e + 2) != kTypeLong || t.u32(e + 4) != 1)
-            return false;
-    const qint64 at = t.u32(*off + 8);
-    const qint64 end = at + t.u32(*len + 8);
-    // Where the old image ends the block (zero padding aside) and nothing
-    // lies behind it, the new one takes its place.
-    bool last = at > ifd1->next_link() && at >= ifd0.next_link() + 4 && end <= t.size();
-    for (qint64 i = end; last && i < t.size(); ++i)
-        last = t.bytes()[i] == '\0';
-    if (last)
-        t.bytes().truncate(at);
-    t.put32(*off + 8, uint32_t(t.append(jpeg)));
-    t.put32(*len + 8, uint32_t(jpeg.size()));
-    return true;
+    };
+    qint64 end = start;
+    for (const auto& [at, size] : image) {
+        if (at > end && !zeros(end, at))
+            return;
+        end = std::max(end, at + size);
+    }
+    if (zeros(end, t.size()))
+        t.bytes().truncate(start);
+}
+
+// A directory for a JPEG thumbnail as cameras write it, appended with the
+// room for its image behind it and linked from the primary directory.
+ThumbnailSlot add_thumbnail_room(Tiff& t, const Tiff::Ifd& ifd0, int room)
+{
+    constexpr int kEntries = 6;
+    constexpr qint64 kRationals = 2 + 12 * kEntries + 4;
+    constexpr qint64 kImage = kRationals + 16;
+    const qint64 at = t.append(QByteArray(qsizetype(kImage + room), '\0'));
+    const Tiff::Ifd d{at, kEntries};
+    const auto entry = [&](int i, uint16_t tag, uint16_t type, uint32_t value) {
+        t.put16(d.entry(i), tag);
+        t.put16(d.entry(i) + 2, type);
+        t.put32(d.entry(i) + 4, 1);
+        type == kTypeShort ? t.put16(d.entry(i) + 8, uint16_t(value))
+                           : t.put32(d.entry(i) + 8, value);
+    };
+    t.put16(at, kEntries);
+    entry(0, kTagCompression, kTypeShort, 6); // JPEG
+    // 72 dots per inch, as cameras give their thumbnails.
+    entry(1, kTagXResolution, kTypeRational, uint32_t(at + kRationals));
+    entry(2, kTagYResolution, kTypeRational, uint32_t(at + kRationals + 8));
+    entry(3, kTagResolutionUnit, kTypeShort, 2);
+    entry(4, kTagThumbOffset, kTypeLong, uint32_t(at + kImage));
+    entry(5, kTagThumbLength, kTypeLong, 0);
+    for (const qint64 r : {at + kRationals, at + kRationals + 8}) {
+        t.put32(r, 72);
+        t.put32(r + 4, 1);
+    }
+    t.put32(ifd0.next_link(), uint32_t(at));
+    ThumbnailSlot slot;
+    slot.data_at = at + kImage;
+    slot.room = room;
+    slot.length_at = d.entry(5) + 8;
+    slot.link_at = ifd0.next_link();
+    slot.little_endian = t.little_endian();
+    return slot;
 }
 
 bool set_upright(Tiff& t, const Tiff::Ifd& ifd0, QSize pixels)
@@ -297,13 +388,30 @@ bool set_artist(Tiff& t, const Tiff::Ifd& ifd0, const QByteArray& text)
     } else {
         t.put32(artist_entry + 8, uint32_t(t.append(value)));
     }
+    // Readers bound the chain of directories by the bytes from the primary
+    // one to the end of the block: a next directory larger than that, in
+    // front of the copy, would read short. It is copied behind it.
+    if (const auto next = t.ifd_at(t.u32(d.next_link()))) {
+        const qsizetype bytes = 2 + 12 * qsizetype(next->count) + 4;
+        if (bytes > t.size() - d.at)
+            t.put32(d.next_link(), uint32_t(t.append(t.bytes().mid(next->at, bytes))));
+    }
     t.put32(4, uint32_t(d.at));
     return true;
 }
 
 } // namespace
 
-std::optional<QByteArray> patch_tiff(const QByteArray& tiff, const TiffEdits& edits)
+QByteArray ThumbnailSlot::long_bytes(uint32_t value) const
+{
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[little_endian ? i : 3 - i] = char((value >> (8 * i)) & 0xff);
+    return b;
+}
+
+std::optional<QByteArray> patch_tiff(const QByteArray& tiff, const TiffEdits& edits,
+                                     ThumbnailSlot* slot)
 {
     Tiff t(tiff);
     if (!t.read_header())
@@ -318,15 +426,24 @@ std::optional<QByteArray> patch_tiff(const QByteArray& tiff, const TiffEdits& ed
 
     if (edits.room != TiffEdits::Room::Keep && !make_room(t, *ifd0, edits.room))
         return std::nullopt;
+    if (edits.thumbnail_room)
+        drop_thumbnail(t, *ifd0);
     if (edits.strip_gps)
         strip_gps(t, *ifd0);
-    if (edits.thumbnail && edits.room != TiffEdits::Room::DropThumbnail &&
-        !replace_thumbnail(t, *ifd0, *edits.thumbnail))
-        return std::nullopt;
     if (edits.upright && !set_upright(t, *ifd0, *edits.upright))
         return std::nullopt;
     if (edits.artist && !set_artist(t, *ifd0, *edits.artist))
         return std::nullopt;
+    // Last, so that the room ends the block: the primary directory may be a
+    // new copy by now.
+    if (edits.thumbnail_room) {
+        const std::optional<Tiff::Ifd> head = t.ifd_at(t.u32(4));
+        if (!head)
+            return std::nullopt;
+        const ThumbnailSlot s = add_thumbnail_room(t, *head, *edits.thumbnail_room);
+        if (slot)
+            *slot = s;
+    }
     return t.bytes();
 }
 

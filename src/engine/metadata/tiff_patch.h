@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSize>
 
+#include <cstdint>
 #include <optional>
 
 namespace Function {
@@ -17,13 +18,26 @@ struct TiffEdits {
     std::optional<QSize> upright;
     // The GPS directory and its values blanked, its pointer removed.
     bool strip_gps = false;
-    // New bytes of the embedded JPEG thumbnail, where there is one.
-    std::optional<QByteArray> thumbnail;
+    // Room for a new JPEG thumbnail of at most this many bytes, written
+    // once the picture is whole (ThumbnailSlot); the old thumbnail goes.
+    std::optional<int> thumbnail_room;
     // Room for a block at the size limit, taken only where the embedded
     // thumbnail's image ends the block (zero padding aside), so that nothing
     // else moves: the padding after it, or the thumbnail as well.
     enum class Room { Keep, TrimPadding, DropThumbnail };
     Room room = Room::Keep;
+};
+
+// Where the new thumbnail of a patched block goes, as offsets into the
+// block. Until it is filled, its directory says the thumbnail is empty.
+struct ThumbnailSlot {
+    qint64 data_at = 0; // the reserved bytes, zero until filled
+    int room = 0; // their count
+    qint64 length_at = 0; // the LONG value of JPEGInterchangeFormatLength
+    qint64 link_at = 0; // the LONG that links the thumbnail's directory
+    bool little_endian = true;
+    // A LONG value as the block writes it.
+    QByteArray long_bytes(uint32_t value) const;
 };
 
 // Applies `edits` to the TIFF block `tiff`:
@@ -33,11 +47,14 @@ struct TiffEdits {
 //   it; a missing Artist entry goes into a copy of the primary directory
 //   appended at the end, with the header pointing to the copy;
 // - the GPS pointer is taken out of the primary directory in place;
-// - a new thumbnail takes the old one's place where that ends the block,
-//   and is appended otherwise, its offset and length entries following it;
+// - room for a new thumbnail: the old thumbnail's image (JPEG or strips)
+//   is cut off where it ends the block, and a new directory for a JPEG
+//   thumbnail, as cameras write it, is appended after everything else,
+//   with the room behind it; `slot` tells where;
 // - on request, the zero padding after a thumbnail that ends the block is
 //   cut off, or the thumbnail too, with the link to its directory cleared.
 // Returns nothing when the block's structure is not sound enough to patch.
-std::optional<QByteArray> patch_tiff(const QByteArray& tiff, const TiffEdits& edits);
+std::optional<QByteArray> patch_tiff(const QByteArray& tiff, const TiffEdits& edits,
+                                     ThumbnailSlot* slot = nullptr);
 
 } // namespace Function

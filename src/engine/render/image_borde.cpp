@@ -21,12 +21,12 @@
 #include "engine/record/shot_date.h"
 #include "engine/settings/setting_switches.h"
 #include "engine/stream/canvas_stream.h"
+#include "engine/stream/framed_thumbnail.h"
 #include "engine/stream/photo_rows.h"
 #include "engine/stream/photo_source.h"
 #include "engine/stream/pixel_turn.h"
 #include "engine/stream/row_thumbnail.h"
 #include "engine/stream/thumbnail.h"
-#include "engine/render/turned_thumbnail.h"
 
 #include <QElapsedTimer>
 
@@ -165,19 +165,15 @@ void check_budget(const DataRoot& data, PhotoSource& source, PixelTurn turn, con
 }
 
 // The source's EXIF block (marked, and upright when the pixels were
-// turned) and colour profile go with the framed photo.
-JpegWriteOptions output_options(ExifBlock& exif, bool turned_upright, PixelTurn turn,
-                                bool strip_gps, QSize canvas, const PhotoSource& source,
-                                int quality, std::optional<QPointF> dpi)
+// turned) and colour profile go with the framed photo. Its thumbnail is
+// made anew from the framed rows.
+JpegWriteOptions output_options(ExifBlock& exif, bool turned_upright, bool strip_gps, QSize canvas,
+                                const PhotoSource& source, int quality, std::optional<QPointF> dpi)
 {
     exif.mark_artist();
     if (turned_upright)
         exif.set_upright(canvas);
-    // The thumbnail turns with the photo, or it shows it sideways.
-    if (!turn.is_identity())
-        if (const QByteArray thumb = exif.thumbnail(); !thumb.isEmpty())
-            if (const QByteArray turned = turned_thumbnail(thumb, turn); !turned.isEmpty())
-                exif.set_thumbnail(turned);
+    exif.renew_thumbnail();
     if (strip_gps)
         exif.strip_gps();
     JpegWriteOptions out;
@@ -321,7 +317,7 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     add_strip_logo(placed.marks, chosen.logo, lay);
     const Decorations& marks = placed.marks;
 
-    const JpegWriteOptions out = output_options(exif, orientation != 1, turn, strip_gps, lay.canvas,
+    const JpegWriteOptions out = output_options(exif, orientation != 1, strip_gps, lay.canvas,
                                                 source, quality, dpi);
     // A JPEG that needs no quarter turn streams as it decodes; a turned one,
     // or a HEIF, is decoded whole once and handed out turned, row by row.
@@ -363,8 +359,12 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     std::optional<RowThumbnail> thumb;
     if (!run.thumbnail_png.isEmpty())
         thumb.emplace(lay.canvas, thumbnail_pixels(lay.canvas, run.thumbnail_ratio));
+    std::optional<FramedThumbnail> exif_thumb;
+    if (const std::optional<ThumbnailSlot> slot = exif.thumbnail_slot())
+        exif_thumb.emplace(lay.canvas, *slot);
     TeeSink observers;
     observers.add(thumb ? &*thumb : nullptr);
+    observers.add(exif_thumb ? &*exif_thumb : nullptr);
     observers.add(run.canvas_rows);
     StreamTimings streamed;
     stream.deliver(marks, sink, observers.get(), &streamed);
@@ -372,6 +372,8 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     // while the coders finish the last stripes, written once the photo is.
     const QByteArray png = thumb ? stored_png(thumb->image()) : QByteArray();
     writer->finish();
+    if (exif_thumb)
+        exif_thumb->write_into(*writer);
     t.decode = streamed.produce;
     t.text = streamed.strip;
     t.encode = streamed.consume - streamed.strip;
