@@ -265,12 +265,15 @@ int run_make_photo(const MakePhotoArgs& a)
 {
     // The sample's pixels scaled up, with a fine grain like a sensor's, so
     // the file codes about as hard as a camera's; its EXIF block goes along.
-    JpegReader reader(a.from);
+    // Without the grain, a HEIF at its own size gives the same photo as JPEG.
+    PhotoSource reader(a.from);
     const QByteArray exif = reader.exif();
-    QImage img = reader.decode().scaled(a.width, a.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage img = reader.decode();
+    if (img.size() != QSize(a.width, a.height))
+        img = img.scaled(a.width, a.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     img = img.convertToFormat(QImage::Format_RGB32);
     quint32 seed = 12345;
-    for (int y = 0; y < img.height(); ++y) {
+    for (int y = 0; a.grain && y < img.height(); ++y) {
         auto* px = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x) {
             seed = seed * 1664525u + 1013904223u;
