@@ -147,19 +147,26 @@ ScaledFrame render_scaled(const DataRoot& data, const QString& file_path, const 
         const int x1 = std::min(scaled_ceil(marks.right() + 1, sx), target.width());
         const int y0 = std::max({scaled_floor(marks.top(), sy), py1, 0});
         const int y1 = std::min(scaled_ceil(marks.bottom() + 1, sy), target.height());
-        if (x1 > x0 && y1 > y0) {
-            const QPoint origin(qRound(x0 / sx), qRound(y0 / sy));
-            const QPoint end(std::min(qRound(x1 / sx), lay.canvas.width()),
-                             std::min(qRound(y1 / sy), lay.canvas.height()));
-            QImage band(end.x() - origin.x(), end.y() - origin.y(), QImage::Format_RGB32);
+        // A few picture rows at a time: a large font on a panorama covers a
+        // band of the strip that would take much memory at full size.
+        constexpr int kRowsAtOnce = 8;
+        const int fx0 = qRound(x0 / sx);
+        const int fx1 = std::min(qRound(x1 / sx), lay.canvas.width());
+        for (int y = y0; x1 > x0 && y < y1; y += kRowsAtOnce) {
+            const int rows = std::min(kRowsAtOnce, y1 - y);
+            const int fy0 = qRound(y / sy);
+            const int fy1 = std::min(qRound((y + rows) / sy), lay.canvas.height());
+            if (fx1 <= fx0 || fy1 <= fy0)
+                continue;
+            QImage band(fx1 - fx0, fy1 - fy0, QImage::Format_RGB32);
             if (band.isNull())
                 throw EngineError(
                     QStringLiteral("%1: not enough memory for a preview").arg(file_path));
             band.fill(Qt::white);
-            plan.placed.marks.draw(band, origin);
+            plan.placed.marks.draw(band, QPoint(fx0, fy0));
             painter.drawImage(
-                QPoint(x0, y0),
-                band.scaled(x1 - x0, y1 - y0, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                QPoint(x0, y),
+                band.scaled(x1 - x0, rows, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         }
     }
     // The logo over them, as the render draws it last: resized once from
