@@ -203,11 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"tall_strip", {3000, 2000}, "默认", 0, 1, 1.0, 300}),
     shape_name);
 
-class ScaledPreviewRefusals : public RenderTest {};
+class ScaledPreviewEdges : public RenderTest {};
 
 // What the full-size render refuses before it reads a pixel, the preview
 // refuses too, with the same message.
-TEST_F(ScaledPreviewRefusals, SayWhatTheRenderSays)
+TEST_F(ScaledPreviewEdges, RefusesWhatTheRenderRefusesWithItsMessage)
 {
     const QString src = photo(QStringLiteral("p.jpg"), 600, 400);
     const ReducedPhoto reduced = decode_reduced(data(), src, 1.0);
@@ -258,7 +258,7 @@ TEST_F(ScaledPreview, HeifMatchesTheThumbnailOfTheFullSizeRender)
 }
 
 // The smallest decoder scale that covers the thumbnail, or what is asked.
-TEST_F(ScaledPreviewRefusals, ReducedDecodeCoversTheThumbnail)
+TEST_F(ScaledPreviewEdges, ReducedDecodeCoversTheThumbnail)
 {
     const QString src = photo(QStringLiteral("p.jpg"), 3000, 2000);
     const ReducedPhoto reduced = decode_reduced(data(), src, 1.0);
