@@ -86,7 +86,7 @@ LaidPhoto lay_reduced(const ReducedPhoto& photo, int rotatecount)
 
 QImage reduced_thumbnail(const ReducedPhoto& photo, qreal pixel_ratio)
 {
-    const QImage upright = laid_out(photo.pixels, photo.upright);
+    QImage upright = laid_out(photo.pixels, photo.upright);
     const QSize target = thumbnail_pixels(photo.upright.apply(photo.full), pixel_ratio);
     if (upright.size() == target)
         return upright;
