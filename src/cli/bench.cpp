@@ -5,6 +5,7 @@
 #include "engine/batch/batch_runner.h"
 #include "engine/codec/jpeg_codec.h"
 #include "engine/record/exif_record.h"
+#include "engine/render/scaled_preview.h"
 #include "engine/settings/render_defaults.h"
 #include "engine/stream/photo_source.h"
 #include "engine/stream/thumbnail.h"
@@ -146,12 +147,14 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
     const QString out = scratch.filePath(QStringLiteral("out.jpg"));
     const QString floor_out = scratch.filePath(QStringLiteral("floor.jpg"));
     const QString thumb = scratch.filePath(QStringLiteral("preview_thumbnail.png"));
+    const QString shown = scratch.filePath(QStringLiteral("preview.jpg"));
     const PhotoRecord record = bench_record(a.source);
 
     const int quality = a.preview ? kPreviewQuality : a.quality;
     const double dpi = a.preview ? kPreviewDpi : 300.0;
     std::vector<double> record_ms, decode, compose, text, encode, total, floor_ms, preview_ms, two_pass_ms;
     std::vector<double> total_cpu, floor_cpu, total_faults, floor_faults;
+    std::vector<double> pick_ms, step_ms, step_cpu;
 
     for (int i = 0; i < a.repeat; ++i) {
         // Reading the record touches the metadata segments only; a page pick pays it.
@@ -190,6 +193,32 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
                         d::middle, out, d::bottom_blank, d::horizontal_blank, d::style, a.rotate, QPointF(dpi, dpi));
             make_thumbnail(out, thumb);
             two_pass_ms.push_back(ms_since(th));
+
+            // The page's pick: the record, the photo decoded once at a
+            // reduced scale, its thumbnail written.
+            th.start();
+            bench_record(a.source);
+            const ReducedPhoto reduced = decode_reduced(data, a.source, 1.0);
+            write_png(reduced_thumbnail(reduced, 1.0), thumb);
+            pick_ms.push_back(ms_since(th));
+            // Slider steps after it: each frame composed at its shown scale
+            // from the kept pixels, written as the page writes it.
+            const LaidPhoto laid = lay_reduced(reduced, a.rotate);
+            for (int step = 0; step < 5; ++step) {
+                th.start();
+                const double sc = cpu_ms();
+                const ScaledFrame frame = render_scaled(data, a.source, record, data.fixed_font(),
+                                                        d::fontsize - step % 2, d::fontcolor,
+                                                        d::logo_size, d::middle, d::bottom_blank,
+                                                        d::horizontal_blank, d::style, laid, 1.0);
+                JpegWriteOptions o;
+                o.quality = quality;
+                o.dpi_x = o.dpi_y = dpi;
+                write_jpeg(frame.picture, shown, o);
+                write_png(frame.picture, thumb);
+                step_ms.push_back(ms_since(th));
+                step_cpu.push_back(cpu_ms() - sc);
+            }
         }
 
         double fc = 0;
@@ -199,10 +228,13 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
         floor_faults.push_back(faults() - ff);
     }
 
+    const PhotoSource source(a.source);
+    std::printf("%s, %d x %d%s\n", a.source.toUtf8().constData(), source.size().width(),
+                source.size().height(), source.is_heif() ? " (HEIF)" : "");
     const QSize size = JpegReader(out).size();
-    std::printf("%s, %d runs, quality %d, rotate %d%s, canvas %d x %d (%.1f MiB as RGB) (medians)\n",
-                a.source.toUtf8().constData(), a.repeat, quality, a.rotate, a.preview ? ", preview" : "",
-                size.width(), size.height(), double(size.width()) * size.height() * 3 / (1 << 20));
+    std::printf("%d runs, quality %d, rotate %d%s, canvas %d x %d (%.1f MiB as RGB) (medians)\n",
+                a.repeat, quality, a.rotate, a.preview ? ", preview" : "", size.width(),
+                size.height(), double(size.width()) * size.height() * 3 / (1 << 20));
     row("record (get_exif)", median(record_ms));
     row("decode (busy)", median(decode));
     row("compose", median(compose));
@@ -215,11 +247,15 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
         row("preview, one pass", median(preview_ms));
         row("preview, two passes", median(two_pass_ms));
         std::printf("%-22s %9.3f\n", "preview/render", median(preview_ms) / median(total));
+        row("pick to thumbnail", median(pick_ms));
+        row("slider step, scaled", median(step_ms));
     }
     std::printf("processor time (medians):\n");
     row("total", median(total_cpu));
     row("floor (decode+encode)", median(floor_cpu));
     std::printf("%-22s %9.3f\n", "total/floor", median(total_cpu) / median(floor_cpu));
+    if (a.preview)
+        row("slider step, scaled", median(step_cpu));
     std::printf("page faults (medians):\n%-22s %9.0f\n%-22s %9.0f\n", "total", median(total_faults),
                 "floor (decode+encode)", median(floor_faults));
     return 0;
@@ -229,12 +265,15 @@ int run_make_photo(const MakePhotoArgs& a)
 {
     // The sample's pixels scaled up, with a fine grain like a sensor's, so
     // the file codes about as hard as a camera's; its EXIF block goes along.
-    JpegReader reader(a.from);
+    // Without the grain, a HEIF at its own size gives the same photo as JPEG.
+    PhotoSource reader(a.from);
     const QByteArray exif = reader.exif();
-    QImage img = reader.decode().scaled(a.width, a.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage img = reader.decode();
+    if (img.size() != QSize(a.width, a.height))
+        img = img.scaled(a.width, a.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     img = img.convertToFormat(QImage::Format_RGB32);
     quint32 seed = 12345;
-    for (int y = 0; y < img.height(); ++y) {
+    for (int y = 0; a.grain && y < img.height(); ++y) {
         auto* px = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x) {
             seed = seed * 1664525u + 1013904223u;

@@ -149,11 +149,13 @@ MakePhotoArgs parse_make_photo_args(const QStringList& args)
         else if (f == QStringLiteral("--height")) a.height = r.integer(f, 1, 20000);
         else if (f == QStringLiteral("--quality")) a.quality = r.integer(f, Function::render_range::quality);
         else if (f == QStringLiteral("--from")) a.from = r.value(f);
+        else if (f == QStringLiteral("--no-grain"))
+            a.grain = false;
         else if (f.startsWith(QStringLiteral("--"))) throw ArgsError{QStringLiteral("unknown option %1").arg(f)};
         else positional << f;
     }
     if (positional.size() != 1 || a.from.isEmpty())
-        throw ArgsError{QStringLiteral("make-photo needs --from JPEG and OUT")};
+        throw ArgsError{QStringLiteral("make-photo needs --from PHOTO and OUT")};
     a.output = positional[0];
     return a;
 }

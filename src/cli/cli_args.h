@@ -46,7 +46,8 @@ struct MakePhotoArgs {
     int width = 6000;
     int height = 4000;
     int quality = 80;
-    QString from; // a JPEG whose pixels (scaled) and EXIF block are used
+    QString from; // a JPEG or HEIF whose pixels (scaled) and EXIF block are used
+    bool grain = true; // the fine grain a sensor adds; without it, the pixels as scaled
     QString output;
 };
 

@@ -1,5 +1,6 @@
 // quillmark-cli as a script would use it.
 #include "exif_fixture.h"
+#include "heif_fixture.h"
 
 #include <QDir>
 #include <QImage>
@@ -309,4 +310,46 @@ TEST(Cli, BatchNamesEveryOutputJpegWhateverTheSourceAndSaysAFolderIsOne)
     ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
     EXPECT_TRUE(lines[1].contains(QStringLiteral("is a folder, not a file")))
         << lines[1].toStdString();
+}
+
+// make-photo gives the benchmark its pairs: a HEIF's own photo as JPEG,
+// without grain, its EXIF block carried along.
+TEST(Cli, MakePhotoFromAHeifWithoutGrainIsTheSamePhoto)
+{
+    QTemporaryDir dir;
+    const QString heif = qm_fixture::write_file(
+        dir.path(), QStringLiteral("p.heic"),
+        qm_fixture::make_heif(qm_fixture::test_pattern(320, 240), 1,
+                              qm_fixture::tiff_block(qm_fixture::set_typical_tags)));
+    // The spread of the values of one channel in a flat 40 x 40 block.
+    auto spread = [](const QImage& image) {
+        int lo = 255, hi = 0;
+        for (int y = 40; y < 80; ++y)
+            for (int x = 60; x < 100; ++x) {
+                lo = std::min(lo, qRed(image.pixel(x, y)));
+                hi = std::max(hi, qRed(image.pixel(x, y)));
+            }
+        return hi - lo;
+    };
+    const QString plain = dir.filePath(QStringLiteral("plain.jpg"));
+    CliRun r = cli({QStringLiteral("make-photo"), QStringLiteral("--from"), heif,
+                    QStringLiteral("--width"), QStringLiteral("320"), QStringLiteral("--height"),
+                    QStringLiteral("240"), QStringLiteral("--quality"), QStringLiteral("95"),
+                    QStringLiteral("--no-grain"), plain});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QImage made(plain);
+    ASSERT_EQ(made.size(), QSize(320, 240));
+    EXPECT_LE(spread(made), 4);
+    EXPECT_LE(std::abs(qRed(made.pixel(80, 60)) - 220), 8); // the red quadrant
+    EXPECT_LE(std::abs(qBlue(made.pixel(240, 180)) - 30), 8); // the yellow one
+    r = cli({QStringLiteral("record"), plain});
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Canon EOS 5D Mark III"))) << r.out.toStdString();
+
+    // The grain a camera's sensor would add, by default.
+    const QString grained = dir.filePath(QStringLiteral("grained.jpg"));
+    r = cli({QStringLiteral("make-photo"), QStringLiteral("--from"), heif,
+             QStringLiteral("--width"), QStringLiteral("320"), QStringLiteral("--height"),
+             QStringLiteral("240"), QStringLiteral("--quality"), QStringLiteral("95"), grained});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_GT(spread(QImage(grained)), 8);
 }

@@ -83,17 +83,23 @@ protected:
     static constexpr int kSteps = 9;
 
     // Runs the event loop until `shown`, then until the picture label it
-    // left has been painted; false after a minute.
+    // left has been painted; false after a minute. It sleeps between
+    // events, as the window's own loop does: a loop that spun would take a
+    // core from the engine's workers.
     bool wait_painted(const std::function<bool()>& shown)
     {
         PaintWatch watch;
         QElapsedTimer limit;
         limit.start();
+        // Wakes the loop now and then, whatever else comes.
+        QTimer tick;
+        tick.start(10);
+        constexpr auto kWait = QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents;
         while (!shown() && limit.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(kWait);
         while (page->pic_label && !watch.painted.contains(page->pic_label.data()) &&
                limit.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(kWait);
         return page->pic_label && watch.painted.contains(page->pic_label.data());
     }
 };

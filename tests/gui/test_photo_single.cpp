@@ -295,6 +295,36 @@ TEST_F(SingleTest, ThumbnailAndPreviewFollowTheExifOrientation)
     EXPECT_EQ(top_left_quadrant(preview), QStringLiteral("blue"));
 }
 
+// A photo is read once, at its pick: its previews, turned or not, are
+// composed from the pixels kept then, so a file gone since changes none.
+TEST_F(SingleTest, PreviewsComeFromThePixelsKeptAtThePick)
+{
+    QDir().mkpath(path("in"));
+    const QString jpeg = write_photo(path("in"), QStringLiteral("a.JPG"), 300, 200);
+    const QString heif = qm_fixture::write_file(
+        path("in"), QStringLiteral("b.heic"),
+        qm_fixture::make_heif(qm_fixture::quadrant_photo(300, 200), 1,
+                              qm_fixture::tiff_block(qm_fixture::set_typical_tags)));
+    for (const QString& photo : {jpeg, heif}) {
+        pick_with_font(photo);
+        ASSERT_TRUE(QFile::remove(photo));
+        PreviewCounter previews(page);
+        testing::internal::CaptureStderr();
+        page->fontsize_slider->setValue(page->fontsize_slider->value() == 110 ? 111 : 110);
+        wait_idle();
+        page->rotate_button->click();
+        wait_idle();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << qPrintable(photo);
+        EXPECT_EQ(previews.count, 2) << qPrintable(photo);
+        // Turned from the same pixels: the frame stands upright.
+        const QImage turned(QStringLiteral("Source/Thumbnail/preview.jpg"));
+        EXPECT_GT(turned.height(), turned.width()) << qPrintable(photo);
+        page->rotate_button->click();
+        wait_idle();
+        EXPECT_EQ(previews.count, 3) << qPrintable(photo);
+    }
+}
+
 TEST_F(SingleTest, ResetPreviewsEachChangedControlThenWritesItsOwnLabels)
 {
     pick_with_font(write_photo(path("in"), QStringLiteral("a.JPG")));

@@ -1,5 +1,10 @@
 #include "engine/stream/photo_source.h"
 
+#include "engine/stream/row_thumbnail.h"
+
+#include <algorithm>
+#include <vector>
+
 namespace Function {
 
 PhotoSource::PhotoSource(const QString& path)
@@ -8,6 +13,45 @@ PhotoSource::PhotoSource(const QString& path)
         heif_.emplace(path);
     else
         jpeg_.emplace(path);
+}
+
+PhotoSource::PhotoSource(const QByteArray& bytes, const QString& name) : bytes_(bytes)
+{
+    if (looks_like_heif(bytes_.left(512)))
+        heif_.emplace(bytes_, name);
+    else
+        jpeg_.emplace(bytes_, name);
+}
+
+QImage PhotoSource::decode_reduced(QSize at_least)
+{
+    if (jpeg_) {
+        jpeg_->set_scale_for(at_least);
+        return jpeg_->decode();
+    }
+    const QSize full = heif_->size();
+    int factor = 8;
+    while (factor > 1 &&
+           ((full.width() + factor - 1) / factor < at_least.width() ||
+            (full.height() + factor - 1) / factor < at_least.height()))
+        factor /= 2;
+    if (factor == 1)
+        return heif_->decode();
+    // Shrunk band by band from libheif's own buffer: nothing full-size of ours.
+    const QSize reduced((full.width() + factor - 1) / factor, (full.height() + factor - 1) / factor);
+    RowThumbnail shrink(full, reduced);
+    const std::unique_ptr<PhotoRows> rows = turned_rows(heif_->decode_shared(), PixelTurn{});
+    constexpr int kBand = 16;
+    std::vector<uchar> band(size_t(full.width()) * 4 * kBand);
+    uchar* lines[kBand];
+    for (int i = 0; i < kBand; ++i)
+        lines[i] = band.data() + size_t(i) * size_t(full.width()) * 4;
+    for (int y = 0; y < full.height(); y += kBand) {
+        const int n = std::min(kBand, full.height() - y);
+        rows->read(lines, n);
+        shrink.put(lines, n);
+    }
+    return shrink.image();
 }
 
 const QList<JpegSegment>& PhotoSource::carried() const

@@ -32,6 +32,8 @@ class PhotoSource {
 
 public:
     explicit PhotoSource(const QString& path);
+    // A photo already in memory; `name` stands for the file in messages.
+    PhotoSource(const QByteArray& bytes, const QString& name);
 
     bool is_heif() const { return heif_.has_value(); }
     const QString& path() const { return with([](auto& r) -> const QString& { return r.path(); }); }
@@ -55,8 +57,14 @@ public:
     std::unique_ptr<PhotoRows> rows(PixelTurn turn);
     // The whole photo, Format_RGB32. Once only.
     QImage decode() { return with([](auto& r) { return r.decode(); }); }
+    // The whole photo (Format_RGB32, as stored) at the smallest of 1/1,
+    // 1/2, 1/4 and 1/8 of its size that still covers `at_least`: a JPEG
+    // through its decoder's scaling, a HEIF decoded whole and shrunk once.
+    // Instead of decode(), once only.
+    QImage decode_reduced(QSize at_least);
 
 private:
+    QByteArray bytes_; // what the readers read from, when given in memory
     std::optional<JpegReader> jpeg_;
     std::optional<HeifReader> heif_;
 };

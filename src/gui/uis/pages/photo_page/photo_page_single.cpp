@@ -297,8 +297,8 @@ void PhotoPage::start_preview()
     work->run<page_jobs::Previewed>(
         [o, cancel, ratio = pixel_ratio(), decoded = decoded_, ticket] {
             // The photo is decoded once for all its previews.
-            const QImage photo = decoded->get(o.data, o.file, ticket);
-            return page_jobs::preview(o, kPreviewFile, kPreviewThumbnailFile, ratio, cancel, photo);
+            return page_jobs::preview(o, kPreviewFile, kPreviewThumbnailFile, ratio, cancel,
+                                      decoded.get(), ticket);
         },
         [this, o, cancel, ticket](page_jobs::Previewed previewed) {
             preview_running_ = false;
