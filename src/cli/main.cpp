@@ -11,6 +11,7 @@
 #include "engine/record/exif_record.h"
 #include "engine/render/image_borde.h"
 #include "engine/settings/install_paths.h"
+#include "engine/settings/setting_switches.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +26,7 @@ namespace {
 
 const char* kUsage =
     "usage:\n"
-    "  quillmark-cli [--data DIR] record FILE...\n"
+    "  quillmark-cli [--data DIR] record [--tidy] FILE...\n"
     "  quillmark-cli [--data DIR] render [--style 默认|Mi徕卡] [--quality N] [--font PATH]\n"
     "        [--fontsize N] [--fontcolor #rrggbb] [--logo-size N] [--middle N]\n"
     "        [--bottom-blank N] [--horizontal-blank N] [--rotate N] [--dpi N]\n"
@@ -74,13 +75,20 @@ std::optional<QString> undecodable_argument(int argc, char** argv)
     return std::nullopt;
 }
 
-int run_record(const QStringList& files)
+// --tidy, or the settings file's "tidy_values", reads the record's tidy form.
+int run_record(QStringList files, const std::optional<DataRoot>& data)
 {
+    bool tidy = data && read_tidy_values(data->settings());
+    if (!files.isEmpty() && files.first() == QStringLiteral("--tidy")) {
+        tidy = true;
+        files.removeFirst();
+    }
     if (files.isEmpty())
         return fail(QStringLiteral("record needs at least one FILE"));
+    const RecordForm form = tidy ? RecordForm::Tidy : RecordForm::Plain;
     for (const QString& f : files) {
         try {
-            print_line(record_line_ok(f, get_exif(f)));
+            print_line(record_line_ok(f, get_exif(f, form)));
         } catch (const EngineError& e) {
             print_line(record_line_error(f, e.message()));
         }
@@ -182,7 +190,7 @@ int main(int argc, char** argv)
         const QString command = args.takeFirst();
 
         if (command == QStringLiteral("record"))
-            return run_record(args);
+            return run_record(args, found);
         if (command == QStringLiteral("render")) {
             RenderArgs a = parse_render_args(args);
             if (!a.font_given)
