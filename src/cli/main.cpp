@@ -89,16 +89,11 @@ int run_record(const QStringList& files)
 
 int run_render(const DataRoot& data, const RenderArgs& a)
 {
-    PhotoRecord record = a.record_json.isEmpty() ? get_exif(a.source) : record_from_json(a.record_json);
-    std::optional<QPointF> dpi;
-    if (a.dpi)
-        dpi = QPointF(*a.dpi, *a.dpi);
+    PhotoRecord record = a.record_json.isEmpty() ? get_exif(a.source)
+                                                 : record_from_json(a.record_json);
     RenderRun run;
-    run.strip_gps = a.strip_gps;
     run.coders = a.coders;
-    render_framed(data, a.source, record, a.quality, a.font, a.fontsize, a.fontcolor, a.logo_size,
-                  a.middle, a.output, a.bottom_blank, a.horizontal_blank, a.style, a.rotate, dpi,
-                  run);
+    render_framed(data, RenderRequest{a.source, record, a.look, a.output}, run);
     return 0;
 }
 
@@ -185,7 +180,7 @@ int main(int argc, char** argv)
         if (command == QStringLiteral("render")) {
             RenderArgs a = parse_render_args(args);
             if (!a.font_given)
-                a.font = data.fixed_font();
+                a.look.font = data.fixed_font();
             return run_render(data, a);
         }
         if (command == QStringLiteral("batch")) {
@@ -197,7 +192,7 @@ int main(int argc, char** argv)
                 return kBatchNotRun;
             }
             if (!a.render.font_given)
-                a.render.font = data.fixed_font();
+                a.render.look.font = data.fixed_font();
             return run_batch_command(data, a);
         }
         if (command == QStringLiteral("make-photo"))

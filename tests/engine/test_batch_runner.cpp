@@ -38,7 +38,7 @@ protected:
     }
 
     QStringList sources, outputs;
-    BatchSettings settings;
+    FrameLook settings;
 };
 
 struct Seen {

@@ -188,8 +188,12 @@ TEST_P(StreamedRender, GeometryAndPhotoPixelsAsTheWholeCanvas)
         RenderRun run;
         run.one_thread = one_thread;
         run.canvas_rows = &got;
-        render_framed(data(), src, record(), 90, font_, c.fontsize, QStringLiteral("#000000"), 99, 0,
-                      path(QStringLiteral("out.jpg")), c.bottom_blank, 99, QString::fromUtf8(c.style), c.rotate, std::nullopt, run);
+        RenderRequest q = request(src, path(QStringLiteral("out.jpg")));
+        q.look.fontsize = c.fontsize;
+        q.look.bottom_blank = c.bottom_blank;
+        q.look.style = QString::fromUtf8(c.style);
+        q.look.rotation = c.rotate;
+        render_framed(data(), q, run);
         ASSERT_EQ(got.y, lay.canvas.height());
         coded[one_thread] = QImage(path(QStringLiteral("out.jpg")));
         EXPECT_EQ(coded[one_thread].size(), lay.canvas);
@@ -247,8 +251,9 @@ protected:
         RenderRun run;
         run.one_thread = GetParam();
         try {
-            render_framed(data(), src, record(), 90, font_, 99, colour, 99, 0, out, 99, 99,
-                          QStringLiteral("默认"), 0, std::nullopt, run);
+            RenderRequest q = request(src, out);
+            q.look.fontcolor = colour;
+            render_framed(data(), q, run);
             ADD_FAILURE() << "rendered " << qPrintable(src);
         } catch (const EngineError& e) {
             EXPECT_TRUE(e.message().contains(QLatin1String(expected_text))) << qPrintable(e.message());
@@ -500,8 +505,9 @@ TEST_F(OnePassPreview, ThumbnailMatchesTheOneReadFromTheWrittenPreview)
                                                                                    qm_fixture::set_typical_tags));
         RenderRun run;
         run.thumbnail_png = path(QStringLiteral("one_pass.png"));
-        render_framed(data(), src, record(), 50, font_, 99, QStringLiteral("#000000"), 99, 0, path(QStringLiteral("preview.jpg")),
-                      99, 99, QStringLiteral("默认"), 0, QPointF(10, 10), run);
+        RenderRequest q = request(src, path(QStringLiteral("preview.jpg")), 50);
+        q.look.dpi = QPointF(10, 10);
+        render_framed(data(), q, run);
         make_thumbnail(path(QStringLiteral("preview.jpg")), path(QStringLiteral("from_file.png")));
         const QImage one(path(QStringLiteral("one_pass.png")));
         const QImage ref(path(QStringLiteral("from_file.png")));

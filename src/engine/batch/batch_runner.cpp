@@ -78,13 +78,17 @@ struct Slot {
 
 class Batch {
 public:
-    Batch(const DataRoot& data, const QStringList& sources, const QStringList& outputs, const BatchSettings& settings,
-          const BatchOptions& options)
-        : data_(data), sources_(sources), outputs_(outputs), settings_(settings), options_(options),
-          slots_(size_t(sources.size()))
+    Batch(const DataRoot& data, const QStringList& sources, const QStringList& outputs,
+          const FrameLook& look, const BatchOptions& options)
+        : data_(data)
+        , sources_(sources)
+        , outputs_(outputs)
+        , look_(look)
+        , options_(options)
+        , slots_(size_t(sources.size()))
     {
         budget_ = options.memory_budget > 0 ? options.memory_budget : default_memory_budget();
-        for (const QString& font : {settings.font, data.fixed_font()})
+        for (const QString& font : {look.font, data.fixed_font()})
             font_bytes_ += QFileInfo(font).size();
     }
 
@@ -196,10 +200,9 @@ private:
             run.one_thread = true;
             run.uncommitted = &writer;
             run.cancel = &cancel_;
-            run.strip_gps = settings_.strip_gps;
-            const BatchSettings& s = settings_;
-            render_framed(data_, f.source, f.record, s.quality, s.font, s.fontsize, s.fontcolor, s.logo_size, s.middle,
-                          f.output, s.bottom_blank, s.horizontal_blank, s.style, 0, s.dpi, run);
+            RenderRequest request{f.source, f.record, look_, f.output};
+            request.look.rotation = 0;
+            render_framed(data_, request, run);
             f.ok = true;
         } catch (const std::exception& e) {
             writer.reset();
@@ -286,7 +289,7 @@ private:
     const DataRoot& data_;
     const QStringList& sources_;
     const QStringList& outputs_;
-    const BatchSettings& settings_;
+    const FrameLook& look_;
     const BatchOptions& options_;
     qint64 budget_ = 0;
     qint64 font_bytes_ = 0;
@@ -307,13 +310,14 @@ private:
 
 } // namespace
 
-BatchSummary run_batch(const DataRoot& data, const QStringList& sources, const QStringList& outputs, const BatchSettings& settings,
-                       const BatchOptions& options, const std::function<void(const BatchFile&)>& on_file,
+BatchSummary run_batch(const DataRoot& data, const QStringList& sources, const QStringList& outputs,
+                       const FrameLook& look, const BatchOptions& options,
+                       const std::function<void(const BatchFile&)>& on_file,
                        const std::function<void(int)>& on_wait)
 {
     if (outputs.size() != sources.size())
         throw EngineError(QStringLiteral("a batch needs one output per source"));
-    Batch batch(data, sources, outputs, settings, options);
+    Batch batch(data, sources, outputs, look, options);
     return batch.run(on_file, on_wait);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/record/photo_record.h"
 #include "engine/settings/data_root.h"
+#include "engine/settings/frame_look.h"
 
 #include <QPointF>
 #include <QString>
@@ -11,21 +12,6 @@
 #include <optional>
 
 namespace Function {
-
-// The settings every photo of a batch is rendered with.
-struct BatchSettings {
-    int quality = 80;
-    QString font;
-    int fontsize = 99;
-    QString fontcolor = QStringLiteral("#000000");
-    int middle = 0;
-    int logo_size = 99;
-    int bottom_blank = 99;
-    int horizontal_blank = 99;
-    QString style = QStringLiteral("默认");
-    std::optional<QPointF> dpi;
-    bool strip_gps = false;
-};
 
 struct BatchOptions {
     int jobs = 0;              // photos rendered at once; 0: one per core
@@ -54,7 +40,8 @@ struct BatchSummary {
     int skipped = 0; // not reached: the run stopped at a failure
 };
 
-// Renders each source (with the data files of `data`), with its own record and no rotation, into
+// Renders each source (with the data files of `data`) as `look` has it, but with its own record
+// and no rotation (look.rotation is ignored), into
 // the output of the same index, several at once on worker threads, and commits the outputs in list
 // order: the output of file k appears only after those of 1..k-1. An output never replaces a file:
 // it takes the first free name of the one given, then " (2)", " (3)"... (commit_as_new), so sources
@@ -67,8 +54,9 @@ struct BatchSummary {
 // in work would not fit the memory budget (each is estimated from its
 // header: the whole decoded photo for a turned one, the rows in flight and
 // the strip otherwise). A photo larger than the budget runs alone.
-BatchSummary run_batch(const DataRoot& data, const QStringList& sources, const QStringList& outputs, const BatchSettings& settings,
-                       const BatchOptions& options, const std::function<void(const BatchFile&)>& on_file,
+BatchSummary run_batch(const DataRoot& data, const QStringList& sources, const QStringList& outputs,
+                       const FrameLook& look, const BatchOptions& options,
+                       const std::function<void(const BatchFile&)>& on_file,
                        const std::function<void(int)>& on_wait = {});
 
 // The cores this process may use (its affinity).

@@ -272,18 +272,31 @@ void image_borde(const DataRoot& data, const QString& file_path, const PhotoReco
                  const QString& outputname, int bottom_blank, int horizontal_blank, const QString& style,
                  int rotatecount, std::optional<QPointF> dpi, RenderTimings* timings, bool strip_gps)
 {
+    RenderRequest request{file_path, exif_dict, FrameLook{}, outputname};
+    FrameLook& look = request.look;
+    look.style = style;
+    look.font = font_file;
+    look.fontsize = fontsize;
+    look.fontcolor = fontcolor;
+    look.logo_size = logo_size;
+    look.middle = middle;
+    look.bottom_blank = bottom_blank;
+    look.horizontal_blank = horizontal_blank;
+    look.quality = quality;
+    look.dpi = dpi;
+    look.rotation = rotatecount;
+    look.strip_gps = strip_gps;
     RenderRun run;
     run.timings = timings;
-    run.strip_gps = strip_gps;
-    render_framed(data, file_path, exif_dict, quality, font_file, fontsize, fontcolor, logo_size, middle, outputname,
-                  bottom_blank, horizontal_blank, style, rotatecount, dpi, run);
+    render_framed(data, request, run);
 }
 
-void render_framed(const DataRoot& data, const QString& file_path, const PhotoRecord& exif_dict, int quality,
-                   const QString& font_file, int fontsize, const QString& fontcolor, int logo_size, int middle,
-                   const QString& outputname, int bottom_blank, int horizontal_blank, const QString& style,
-                   int rotatecount, std::optional<QPointF> dpi, const RenderRun& run)
+void render_framed(const DataRoot& data, const RenderRequest& request, const RenderRun& run)
 {
+    const FrameLook& look = request.look;
+    const QString& file_path = request.source;
+    const QString& outputname = request.output;
+    const PhotoRecord& exif_dict = request.record;
     QElapsedTimer all, stage;
     all.start();
     stage.start();
@@ -292,37 +305,38 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
 
     // Everything that can be refused is checked before a row is written.
     const QHash<QString, QString> table = read_make_dict(data.settings());
-    const bool strip_gps = run.strip_gps || read_strip_gps(data.settings());
-    const BorderStyle st = parse_style(style);
+    const bool strip_gps = look.strip_gps || read_strip_gps(data.settings());
+    const BorderStyle st = parse_style(look.style);
     check_output_path(file_path, outputname);
 
     PhotoSource source(file_path);
     ExifBlock exif(source.exif(), file_path);
     const int orientation = exif.orientation();
-    const PixelTurn turn = source.upright_turn(orientation).then_rotate(rotatecount);
+    const PixelTurn turn = source.upright_turn(orientation).then_rotate(look.rotation);
     const QSize photo_size = turn.apply(source.size());
 
     const ShotDate date = ShotDate::parse(exif_dict.value(key::datetime));
     const Chosen chosen = choose_logo_and_lines(data, table, exif_dict, st, date);
     BorderLayout lay = checked_layout(LayoutParams{.width = photo_size.width(),
                                                    .height = photo_size.height(),
-                                                   .bottom_blank = bottom_blank,
-                                                   .horizontal_blank = horizontal_blank,
-                                                   .logo_size = logo_size,
-                                                   .fontsize = fontsize,
+                                                   .bottom_blank = look.bottom_blank,
+                                                   .horizontal_blank = look.horizontal_blank,
+                                                   .logo_size = look.logo_size,
+                                                   .fontsize = look.fontsize,
                                                    .style = st},
                                       chosen.logo.size(), file_path);
     // The text is placed before the first row is decoded: it may grow the
     // canvas. The logo is resized only once the canvas is known to fit.
     StripMarks placed = place_strip_marks(lay, st, photo_size.height(), chosen.lines,
-                                          load_fonts(data, font_file, fontcolor, lay, st), middle);
+                                          load_fonts(data, look.font, look.fontcolor, lay, st),
+                                          look.middle);
     check_budget(data, source, turn, lay, photo_size, file_path);
     check_canvas_size(lay.canvas, file_path);
     add_strip_logo(placed.marks, chosen.logo, lay);
     const Decorations& marks = placed.marks;
 
     const JpegWriteOptions out = output_options(exif, orientation != 1, turn, strip_gps, lay.canvas,
-                                                source, quality, dpi);
+                                                source, look.quality, look.dpi);
     // A JPEG that needs no quarter turn streams as it decodes; a turned one,
     // or a HEIF, is decoded whole once and handed out turned, row by row.
     check_cancel(run.cancel, outputname);

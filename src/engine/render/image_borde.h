@@ -2,6 +2,7 @@
 
 #include "engine/record/photo_record.h"
 #include "engine/settings/data_root.h"
+#include "engine/settings/frame_look.h"
 
 #include <QImage>
 #include <QPointF>
@@ -26,9 +27,10 @@ struct RenderTimings {
 // Renders the framed photo of `file_path` into `outputname` (a JPEG path),
 // drawing the facts of `exif_dict` in the bottom strip, in the style "默认"
 // or "Mi徕卡". Reads settings.json, the logo and the fixed font from `data`
-// at each call. Throws EngineError on failure; no output file is
-// written then, and an existing one is left as it was. `strip_gps` (or the
-// settings file's "strip_gps") leaves the GPS entries out of the output.
+// at each call. Throws EngineError on
+// failure; no output file is written then, and an existing one is left as it
+// was. `strip_gps` (or the settings file's "strip_gps") leaves the GPS entries
+// out of the output. The parameters make one RenderRequest for render_framed.
 void image_borde(const DataRoot& data, const QString& file_path, const PhotoRecord& exif_dict, int quality, const QString& font_file,
                  int fontsize, const QString& fontcolor, int logo_size, int middle, const QString& outputname,
                  int bottom_blank, int horizontal_blank, const QString& style, int rotatecount,
@@ -64,15 +66,19 @@ struct RenderRun {
     // file: it is laid out from them instead of being decoded again.
     QImage photo;
     RenderTimings* timings = nullptr;
-    // GPS entries left out (also when settings.json says "strip_gps").
-    bool strip_gps = false;
 };
 
-// image_borde with the choices of RenderRun.
-void render_framed(const DataRoot& data, const QString& file_path, const PhotoRecord& exif_dict, int quality,
-                   const QString& font_file, int fontsize, const QString& fontcolor, int logo_size, int middle,
-                   const QString& outputname, int bottom_blank, int horizontal_blank, const QString& style,
-                   int rotatecount, std::optional<QPointF> dpi, const RenderRun& run);
+// One photo to frame: where it is, its facts, how it looks, and where the
+// framed photo goes.
+struct RenderRequest {
+    QString source;
+    PhotoRecord record;
+    FrameLook look;
+    QString output; // a JPEG path
+};
+
+// Renders `request` as image_borde does, with the choices of `run`.
+void render_framed(const DataRoot& data, const RenderRequest& request, const RenderRun& run = {});
 
 // The whole photo of `file_path` as stored (before any turn), for renders
 // that reuse it (RenderRun::photo). Throws EngineError, also when it would

@@ -381,16 +381,17 @@ BatchSnapshot PhotoPage::read_controls(const QStringList& file_list) const
 {
     BatchSnapshot s;
     s.file_list = file_list;
-    s.quality = quality_slider->value();
-    s.font = fontbox->text();
-    s.fontsize = fontsize_slider->value();
-    s.fontcolor = photo_choices::font_colour(fontcolor_box->currentText());
-    s.middle = middle_slider->value();
-    s.logo_size = logo_slider->value();
-    s.bottom_blank = bottom_blank_slider->value();
     s.name = photo_choices::name_part(name_box->currentText(), file_label()->text());
-    s.horizontal_blank = horizontal_blank_slider->value();
-    s.style = style_box->currentText();
+    Function::FrameLook& l = s.look;
+    l.quality = quality_slider->value();
+    l.font = fontbox->text();
+    l.fontsize = fontsize_slider->value();
+    l.fontcolor = photo_choices::font_colour(fontcolor_box->currentText());
+    l.middle = middle_slider->value();
+    l.logo_size = logo_slider->value();
+    l.bottom_blank = bottom_blank_slider->value();
+    l.horizontal_blank = horizontal_blank_slider->value();
+    l.style = style_box->currentText();
     return s;
 }
 

@@ -130,10 +130,11 @@ Previewed preview(const Order& o, const QString& jpeg, const QString& png, qreal
         run.photo = photo;
         QSize canvas;
         run.canvas_size = &canvas;
-        Function::render_framed(o.data, o.file, o.record, Function::kPreviewQuality, o.font,
-                                o.fontsize, o.fontcolor, o.logo_size, o.middle, jpeg,
-                                o.bottom_blank, o.horizontal_blank, o.style, o.rotatecount,
-                                QPointF(Function::kPreviewDpi, Function::kPreviewDpi), run);
+        // A quick, light JPEG, only ever shown shrunk.
+        Function::RenderRequest request{o.file, o.record, o.look, jpeg};
+        request.look.quality = Function::kPreviewQuality;
+        request.look.dpi = QPointF(Function::kPreviewDpi, Function::kPreviewDpi);
+        Function::render_framed(o.data, request, run);
         out.shown = Function::thumbnail_shown_size(canvas);
         out.picture = QImage(png);
     } catch (const std::exception& error) {
@@ -145,9 +146,7 @@ Previewed preview(const Order& o, const QString& jpeg, const QString& png, qreal
 QString save(const Order& o, const QString& output)
 {
     try {
-        Function::image_borde(o.data, o.file, o.record, o.quality, o.font, o.fontsize, o.fontcolor,
-                              o.logo_size, o.middle, output, o.bottom_blank, o.horizontal_blank,
-                              o.style, o.rotatecount);
+        Function::render_framed(o.data, Function::RenderRequest{o.file, o.record, o.look, output});
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     }
