@@ -8,6 +8,7 @@
 
 #include "engine/base/engine_error.h"
 #include "engine/base/quiet_stderr.h"
+#include "engine/layout/frame_style.h"
 #include "engine/record/exif_record.h"
 #include "engine/render/image_borde.h"
 #include "engine/settings/install_paths.h"
@@ -23,10 +24,11 @@ using namespace Function;
 
 namespace {
 
+// %1: the styles' display names (their ids are taken too).
 const char* kUsage =
     "usage:\n"
     "  quillmark-cli [--data DIR] record FILE...\n"
-    "  quillmark-cli [--data DIR] render [--style 默认|Mi徕卡] [--quality N] [--font PATH]\n"
+    "  quillmark-cli [--data DIR] render [--style %1] [--quality N] [--font PATH]\n"
     "        [--fontsize N] [--fontcolor #rrggbb] [--logo-size N] [--middle N]\n"
     "        [--bottom-blank N] [--horizontal-blank N] [--rotate N] [--dpi N]\n"
     "        [--strip-gps] [--record JSON] [--coders N] SRC OUT\n"
@@ -170,7 +172,8 @@ int main(int argc, char** argv)
         if (args.isEmpty())
             return fail(QStringLiteral("no command given (see --help)"));
         if (args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h")) {
-            std::fputs(kUsage, stdout);
+            std::fputs(QString::fromUtf8(kUsage).arg(style_names().join(u'|')).toUtf8().constData(),
+                       stdout);
             return 0;
         }
         const QString command = args.takeFirst();

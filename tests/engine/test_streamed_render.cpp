@@ -8,6 +8,7 @@
 #include "engine/codec/jpeg_row_writer.h"
 #include "engine/codec/jpeg_stripes.h"
 #include "engine/layout/border_layout.h"
+#include "engine/layout/frame_style.h"
 #include "engine/stream/canvas_stream.h"
 #include "engine/stream/photo_rows.h"
 #include "engine/stream/pixel_turn.h"
@@ -175,7 +176,7 @@ TEST_P(StreamedRender, GeometryAndPhotoPixelsAsTheWholeCanvas)
     p.width = upright.width();
     p.height = upright.height();
     p.bottom_blank = c.bottom_blank;
-    p.style = parse_style(QString::fromUtf8(c.style));
+    p.geometry = find_style(QString::fromUtf8(c.style)).geometry;
     const BorderLayout lay = compute_layout(p, kLogoSize);
     const QImage expected = whole_canvas(src, turn, lay.canvas, lay.photo_at);
     const QRect photo = QRect(lay.photo_at, upright).intersected(expected.rect());

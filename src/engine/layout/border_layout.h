@@ -10,10 +10,17 @@
 
 namespace Function {
 
-enum class BorderStyle { Default, Split };
+// A style's own constants of the layout rules (its entry of frame_styles()).
+struct StyleGeometry {
+    // The strip's height per photo height at bottom_blank 99, for a
+    // landscape (or square) photo and for a portrait one.
+    double strip_landscape = 0, strip_portrait = 0;
+    double logo_scale = 1; // times the scale the pixel count gives
+    double logo_left = 0; // the logo's left edge per canvas width at horizontal_blank 100
+};
 
-// "默认" or "Mi徕卡"; anything else throws EngineError.
-BorderStyle parse_style(const QString& style);
+// The first style's, which LayoutParams start with (frame_style.cpp).
+StyleGeometry default_style_geometry();
 
 struct LayoutParams {
     int width = 0;  // W: photo width after rotation
@@ -22,7 +29,7 @@ struct LayoutParams {
     int horizontal_blank = render_default::horizontal_blank;
     int logo_size = render_default::logo_size;
     int fontsize = render_default::fontsize;
-    BorderStyle style = BorderStyle::Default;
+    StyleGeometry geometry = default_style_geometry();
 };
 
 // Every quantity of a render that does not depend on the text measure.

@@ -12,6 +12,7 @@
 #include "engine/codec/stored_png.h"
 #include "engine/layout/border_layout.h"
 #include "engine/layout/floor_division.h"
+#include "engine/layout/frame_style.h"
 #include "engine/layout/strip_marks.h"
 #include "engine/layout/text_font.h"
 #include "engine/metadata/exif_block.h"
@@ -42,8 +43,6 @@ constexpr int64_t kMaxCanvasPixels = int64_t(1) << 30;
 constexpr int kMaxJpegSide = 65500;
 
 const QString kFallbackLogo = QStringLiteral("Koadk");
-const QString kFallbackLine1 = QStringLiteral("Wish to be companion to form important moments in your life.");
-const QString kFallbackLine2 = QStringLiteral(" Always With you.");
 
 // A null image when the file cannot be opened as an image, also when its
 // header claims more pixels than a logo can need: that is refused before
@@ -59,8 +58,8 @@ struct Chosen {
     StripLines lines;
 };
 
-Chosen choose_logo_and_lines(const DataRoot& data, const QHash<QString, QString>& table, const PhotoRecord& r, BorderStyle style,
-                             const ShotDate& date)
+Chosen choose_logo_and_lines(const DataRoot& data, const QHash<QString, QString>& table,
+                             const PhotoRecord& r, const FrameStyle& style, const ShotDate& date)
 {
     Chosen c;
     if (const std::optional<QString> base = logo_for_make(table, r.value(key::make)))
@@ -73,27 +72,7 @@ Chosen choose_logo_and_lines(const DataRoot& data, const QHash<QString, QString>
             throw EngineError(
                 QStringLiteral("%1: cannot open the fallback logo: %2").arg(data.logo(kFallbackLogo), why));
     }
-
-    StripLines& l = c.lines;
-    if (style == BorderStyle::Default) {
-        if (fallback) {
-            l.first = kFallbackLine1;
-            l.second = kFallbackLine2;
-        } else {
-            l.first = r.value(key::model) + QStringLiteral("   ") + r.value(key::lens);
-            l.second = QStringLiteral("光圈:f%1  快门:%2S  ISO:%3  焦距:%4  时间:%5")
-                           .arg(r.value(key::aperture), r.value(key::exposure), r.value(key::iso),
-                                r.value(key::focal), date.date_text());
-        }
-    } else if (fallback && r.value(key::model).isEmpty()) {
-        l.lens = kFallbackLine2;
-    } else {
-        l.info = QStringLiteral("f/%1  %2  ISO%3  %4mm")
-                     .arg(r.value(key::aperture), r.value(key::exposure), r.value(key::iso), r.value(key::focal));
-        l.time = date.date_time_text() + QStringLiteral("  ") + r.value(key::artist);
-        l.model = r.value(key::model);
-        l.lens = r.value(key::lens);
-    }
+    c.lines = style.compose(r, date, fallback);
     return c;
 }
 
@@ -137,15 +116,12 @@ BorderLayout checked_layout(const LayoutParams& p, QSize logo, const QString& fi
 }
 
 StripFonts load_fonts(const DataRoot& data, const QString& font_file, const QString& fontcolor,
-                      const BorderLayout& lay, BorderStyle style)
+                      const BorderLayout& lay, const FrameStyle& style)
 {
     const QColor colour = parse_colour(fontcolor);
-    StripFonts f{colour, TextFont::load(font_file, lay.f), std::nullopt, std::nullopt};
-    if (style == BorderStyle::Split) {
-        f.fixed_f2 = TextFont::load(data.fixed_font(), lay.f2);
-        f.fixed_f3 = f.fixed_f2->at_size(lay.f3);
-    }
-    return f;
+    return style.fonts(
+        StripFonts{colour, TextFont::load(font_file, lay.f), std::nullopt, std::nullopt},
+        data.fixed_font(), lay);
 }
 
 // Refuses a render over the memory budget before the decode starts: nothing
@@ -306,7 +282,7 @@ void render_framed(const DataRoot& data, const RenderRequest& request, const Ren
     // Everything that can be refused is checked before a row is written.
     const QHash<QString, QString> table = read_make_dict(data.settings());
     const bool strip_gps = look.strip_gps || read_strip_gps(data.settings());
-    const BorderStyle st = parse_style(look.style);
+    const FrameStyle& st = find_style(look.style);
     check_output_path(file_path, outputname);
 
     PhotoSource source(file_path);
@@ -323,7 +299,7 @@ void render_framed(const DataRoot& data, const RenderRequest& request, const Ren
                                                    .horizontal_blank = look.horizontal_blank,
                                                    .logo_size = look.logo_size,
                                                    .fontsize = look.fontsize,
-                                                   .style = st},
+                                                   .geometry = st.geometry},
                                       chosen.logo.size(), file_path);
     // The text is placed before the first row is decoded: it may grow the
     // canvas. The logo is resized only once the canvas is known to fit.

@@ -25,9 +25,9 @@ struct RenderTimings {
 };
 
 // Renders the framed photo of `file_path` into `outputname` (a JPEG path),
-// drawing the facts of `exif_dict` in the bottom strip, in the style "默认"
-// or "Mi徕卡". Reads settings.json, the logo and the fixed font from `data`
-// at each call. Throws EngineError on
+// drawing the facts of `exif_dict` in the bottom strip, in `style` (a display
+// name of frame_styles(), "默认" or "Mi徕卡", or its id). Reads settings.json,
+// the logo and the fixed font from `data` at each call. Throws EngineError on
 // failure; no output file is written then, and an existing one is left as it
 // was. `strip_gps` (or the settings file's "strip_gps") leaves the GPS entries
 // out of the output. The parameters make one RenderRequest for render_framed.

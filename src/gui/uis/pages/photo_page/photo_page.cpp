@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "engine/layout/frame_style.h"
 #include "engine/settings/last_config.h"
 #include "engine/settings/render_defaults.h"
 #include "gui/core/json_themes.h"
@@ -213,7 +214,7 @@ void PhotoPage::create_controls()
     horizontal_blank_label2 = page_label(QString::number(horizontal_blank_slider->value() + 1));
 
     style_label = page_label(QStringLiteral("空白样式"));
-    style_box = page_combobox({QStringLiteral("默认"), QStringLiteral("Mi徕卡")});
+    style_box = page_combobox(Function::style_names());
 
     file_progress = new PyCircularProgress(
         0, 10, true, 100, t.color(QStringLiteral("context_color")), true,
