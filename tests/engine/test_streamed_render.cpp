@@ -449,6 +449,37 @@ TEST(StripedWriter, AbandonedMidwayLeavesNothing)
     EXPECT_EQ(files_in(dir.path()), QStringList{});
 }
 
+// Discarded through the interface, whole or midway, on one coder or on
+// stripes: nothing appears under the name, named or hidden, and the writer
+// takes no more rows and commits nothing.
+TEST(StripedWriter, DiscardedLeavesNothingAndTakesNoMore)
+{
+    const QImage image = noise(1000, 3000);
+    const int stripe = StripeEncoder::stripe_rows(image.width());
+    for (const int threads : {1, 2})
+        for (const bool finished : {false, true}) {
+            QTemporaryDir dir;
+            std::unique_ptr<RowWriter> w = std::make_unique<JpegRowWriter>(
+                dir.filePath(QStringLiteral("o.jpg")), image.size(), JpegWriteOptions{}, threads);
+            ASSERT_EQ(w->band_rows(), threads > 1 ? stripe : 0)
+                << "the case no longer codes as it says";
+            const int rows = finished ? image.height() : 2 * stripe + stripe / 2;
+            for (int y = 0; y < rows; ++y) {
+                const uchar* row = image.constScanLine(y);
+                w->write_rows(&row, 1);
+            }
+            if (finished)
+                w->finish();
+            w->discard();
+            EXPECT_EQ(files_in(dir.path()), QStringList{}) << threads << " " << finished;
+            const uchar* row = image.constScanLine(0);
+            EXPECT_THROW(w->write_rows(&row, 1), EngineError);
+            EXPECT_THROW(w->commit(), EngineError);
+            w.reset();
+            EXPECT_EQ(files_in(dir.path()), QStringList{});
+        }
+}
+
 // Bands handed over whole: white ones (their buffer never filled) code as
 // white pixels, the first coded one standing for the rest of its height;
 // others are taken in exchange for a buffer of the same size. The file

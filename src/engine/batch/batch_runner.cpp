@@ -4,7 +4,7 @@
 #include "engine/base/thread_start.h"
 #include "engine/base/usable_cores.h"
 #include "engine/codec/jpeg_codec.h"
-#include "engine/codec/jpeg_row_writer.h"
+#include "engine/codec/row_writer.h"
 #include "engine/metadata/exif_block.h"
 #include "engine/record/exif_record.h"
 #include "engine/render/image_borde.h"
@@ -73,7 +73,7 @@ constexpr qint64 kFixedBytes = qint64(24) << 20;
 struct Slot {
     bool done = false;
     BatchFile file;
-    std::unique_ptr<JpegRowWriter> writer;
+    std::unique_ptr<RowWriter> writer;
 };
 
 class Batch {
@@ -149,6 +149,9 @@ public:
         for (std::thread& t : workers)
             t.join();
         // Outputs rendered past a stop go with their temporary files.
+        for (Slot& slot : slots_)
+            if (slot.writer)
+                slot.writer->discard();
         slots_.clear();
         if (failure)
             std::rethrow_exception(failure);
@@ -178,7 +181,7 @@ private:
         f.index = i;
         f.source = sources_[i];
         f.output = outputs_[i];
-        std::unique_ptr<JpegRowWriter> writer;
+        std::unique_ptr<RowWriter> writer;
         qint64 held = 0;
         try {
             // A stopped batch starts no more work, not even a header read.

@@ -181,7 +181,10 @@ void check_cancel(const std::atomic<bool>* cancel, const QString& outputname)
 
 class WriterSink : public RowSink {
 public:
-    WriterSink(JpegRowWriter& writer, const std::atomic<bool>* cancel) : writer_(writer), cancel_(cancel) {}
+    WriterSink(RowWriter& writer, const std::atomic<bool>* cancel)
+        : writer_(writer), cancel_(cancel)
+    {
+    }
     void put(const uchar* const* rows, int count) override
     {
         check_cancel(cancel_, writer_.path());
@@ -195,7 +198,7 @@ public:
     }
 
 private:
-    JpegRowWriter& writer_;
+    RowWriter& writer_;
     const std::atomic<bool>* cancel_;
 };
 
@@ -333,7 +336,8 @@ void render_framed(const DataRoot& data, const RenderRequest& request, const Ren
     int coders = run.coders > 0 ? run.coders : std::min(usable_cores(), 8);
     if (run.one_thread)
         coders = 1;
-    auto writer = std::make_unique<JpegRowWriter>(outputname, lay.canvas, out, coders);
+    std::unique_ptr<RowWriter> writer = std::make_unique<JpegRowWriter>(outputname, lay.canvas, out,
+                                                                        coders);
     WriterSink sink(*writer, run.cancel);
     // A photo decoded whole is laid out from memory, fast enough without a
     // thread of its own; the thread's queue of bands is then spared. A

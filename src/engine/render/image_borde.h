@@ -37,7 +37,7 @@ void image_borde(const DataRoot& data, const QString& file_path, const PhotoReco
                  std::optional<QPointF> dpi = std::nullopt, RenderTimings* timings = nullptr,
                  bool strip_gps = false);
 
-class JpegRowWriter;
+class RowWriter;
 class RowSink;
 
 // How one render runs and what it leaves beside its file.
@@ -57,7 +57,7 @@ struct RenderRun {
     QSize* canvas_size = nullptr;
     // When set, the output is left complete under its temporary name and
     // handed over here; it appears only at the writer's commit().
-    std::unique_ptr<JpegRowWriter>* uncommitted = nullptr;
+    std::unique_ptr<RowWriter>* uncommitted = nullptr;
     // When set, also sees every row of the canvas, in order.
     RowSink* canvas_rows = nullptr;
     // Set from another thread to abandon the render (it then throws).
