@@ -355,12 +355,16 @@ TEST_F(Heif, RenderBudgetCountsTheDecoder)
     const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("b.heic"),
                                                qm_fixture::make_heif(corner_photo(1200, 900)));
     // The strip's band and the decoded photo take about 5 MiB, libheif's
-    // planes 3 MiB more.
+    // planes 3 MiB more; on one coder, no stripe buffers.
+    RenderRun one;
+    one.coders = 1;
+    const RenderRequest q = request(src, path(QStringLiteral("out.jpg")));
     write_settings(R"({"make_dict": {"TestMake": "Test"}, "render_memory_mb": 7})");
-    EXPECT_THROW(render(src, record()), EngineError);
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.jpg"))));
+    EXPECT_THROW(render_framed(data(), q, one), EngineError);
+    EXPECT_FALSE(QFile::exists(q.output));
     write_settings(R"({"make_dict": {"TestMake": "Test"}, "render_memory_mb": 16})");
-    EXPECT_EQ(QImage(render(src, record())).width(), 1236);
+    render_framed(data(), q, one);
+    EXPECT_EQ(QImage(q.output).width(), 1236);
 }
 
 namespace {

@@ -38,6 +38,7 @@ struct BatchSummary {
     int written = 0;
     int failed = 0;
     int skipped = 0; // not reached: the run stopped at a failure
+    int most_at_once = 0; // the most photos that were rendering at one time
 };
 
 // Renders each source (with the data files of `data`) as `look` has it, but with its own record
@@ -51,9 +52,9 @@ struct BatchSummary {
 // file is committed: the outputs rendered ahead are discarded with their temporary files.
 //
 // Photos run at once: `jobs`, at most one per file, fewer while the photos
-// in work would not fit the memory budget (each is estimated from its
-// header: the whole decoded photo for a turned one, the rows in flight and
-// the strip otherwise). A photo larger than the budget runs alone.
+// in work would not fit the memory budget (each weighed by
+// batch_photo_bytes, from its header). A photo larger than the budget runs
+// alone.
 BatchSummary run_batch(const DataRoot& data, const QStringList& sources, const QStringList& outputs,
                        const FrameLook& look, const BatchOptions& options,
                        const std::function<void(const BatchFile&)>& on_file,
@@ -66,7 +67,10 @@ int core_count();
 // cannot say).
 qint64 default_memory_budget();
 
-// The memory one render of `source` is expected to hold at its peak.
-qint64 estimate_render_bytes(const QString& source);
+// The memory a batch holds for one photo of `source` in `look`: its
+// render's peak (estimate_render_bytes, coded on one thread, as a batch
+// renders) and what any render holds beside it (fonts, logo, codec state).
+// Throws EngineError when the photo cannot be read.
+qint64 batch_photo_bytes(const DataRoot& data, const QString& source, const FrameLook& look);
 
 } // namespace Function

@@ -8,6 +8,7 @@
 #include "engine/codec/jpeg_codec.h"
 #include "engine/codec/jpeg_encoder_setup.h"
 #include "engine/codec/jpeg_row_writer.h"
+#include "engine/codec/jpeg_stripes.h"
 #include "engine/codec/logo_png.h"
 #include "engine/codec/stored_png.h"
 #include "engine/layout/border_layout.h"
@@ -124,20 +125,46 @@ StripFonts load_fonts(const DataRoot& data, const QString& font_file, const QStr
         data.fixed_font(), lay);
 }
 
+// Threads that code the output of a render run as `run` says. Coding is
+// the larger half of the work: it gets every core, beside the thread that
+// decodes.
+int coders_for(const RenderRun& run)
+{
+    if (run.one_thread)
+        return 1;
+    return run.coders > 0 ? run.coders : std::min(usable_cores(), 8);
+}
+
+// What a render of `source` laid out as `lay` holds. A streamed render holds
+// rows in flight and the strip's band; a turned one the whole photo,
+// decoded when its rows are first asked for. The output is coded in stripes
+// when it has more rows than one (JpegRowWriter).
+RenderPlan plan_of(const PhotoSource& source, PixelTurn turn, const BorderLayout& lay,
+                   QSize photo_size, int coders)
+{
+    RenderPlan plan;
+    plan.canvas = lay.canvas;
+    plan.photo = photo_size;
+    plan.stored = source.size();
+    plan.photo_held = !source.streams(turn);
+    plan.decoder_bytes = source.decoder_bytes();
+    plan.coders = coders;
+    const int stripe_rows = StripeEncoder::stripe_rows(lay.canvas.width());
+    if (coders > 1 && lay.canvas.height() > stripe_rows)
+        plan.stripe_rows = stripe_rows;
+    plan.logo = lay.logo_scaled;
+    return plan;
+}
+
 // Refuses a render over the memory budget before the decode starts: nothing
-// full-size exists before the data has given its first rows. A streamed
-// render holds rows in flight and the strip's band; a turned one the whole
-// photo at three bytes a pixel, decoded when its rows are first asked for.
-void check_budget(const DataRoot& data, PhotoSource& source, PixelTurn turn, const BorderLayout& lay,
-                  QSize photo_size, const QString& file_path)
+// full-size exists before the data has given its first rows.
+void check_budget(const DataRoot& data, PhotoSource& source, PixelTurn turn,
+                  const BorderLayout& lay, QSize photo_size, int coders, const QString& file_path)
 {
     const int64_t budget = read_memory_budget(data.settings());
-    const bool streamed = source.streams(turn);
     source.set_memory_budget(budget);
-    check_memory_budget(file_path, int64_t(lay.canvas.width()) * (lay.canvas.height() - photo_size.height() + 256) * 4
-                            + source.decoder_bytes()
-                            + (streamed ? 0 : int64_t(photo_size.width()) * photo_size.height() * 3)
-                            + int64_t(lay.logo_scaled.width()) * lay.logo_scaled.height() * 8, budget);
+    check_memory_budget(file_path,
+                        peak_render_bytes(plan_of(source, turn, lay, photo_size, coders)), budget);
 }
 
 // The source's EXIF block (marked, and upright when the pixels were
@@ -235,6 +262,28 @@ double lap(QElapsedTimer& t)
 
 } // namespace
 
+int64_t estimate_render_bytes(const RenderRequest& request, const RenderRun& run)
+{
+    const FrameLook& look = request.look;
+    const FrameStyle& style = find_style(look.style);
+    const PhotoSource source(request.source);
+    const PixelTurn turn = source
+                               .upright_turn(ExifBlock(source.exif(), request.source).orientation())
+                               .then_rotate(look.rotation);
+    const QSize photo_size = turn.apply(source.size());
+    // The rules' layout before the text is measured and the logo read: the
+    // strip grows for its marks only in unusual shapes.
+    const BorderLayout lay = compute_layout(LayoutParams{.width = photo_size.width(),
+                                                         .height = photo_size.height(),
+                                                         .bottom_blank = look.bottom_blank,
+                                                         .horizontal_blank = look.horizontal_blank,
+                                                         .logo_size = look.logo_size,
+                                                         .fontsize = look.fontsize,
+                                                         .geometry = style.geometry},
+                                            QSize());
+    return peak_render_bytes(plan_of(source, turn, lay, photo_size, coders_for(run)));
+}
+
 QImage decode_photo(const DataRoot& data, const QString& file_path)
 {
     PhotoSource source(file_path);
@@ -309,7 +358,8 @@ void render_framed(const DataRoot& data, const RenderRequest& request, const Ren
     StripMarks placed = place_strip_marks(lay, st, photo_size.height(), chosen.lines,
                                           load_fonts(data, look.font, look.fontcolor, lay, st),
                                           look.middle);
-    check_budget(data, source, turn, lay, photo_size, file_path);
+    const int coders = coders_for(run);
+    check_budget(data, source, turn, lay, photo_size, coders, file_path);
     check_canvas_size(lay.canvas, file_path);
     add_strip_logo(placed.marks, chosen.logo, lay);
     const Decorations& marks = placed.marks;
@@ -331,11 +381,6 @@ void render_framed(const DataRoot& data, const RenderRequest& request, const Ren
     const bool decoded = !run.photo.isNull();
     const std::unique_ptr<PhotoRows> rows = decoded ? turned_rows(run.photo, turn)
                                                     : source.rows(turn);
-    // Coding is the larger half of the work: it gets every core, beside the
-    // thread that decodes.
-    int coders = run.coders > 0 ? run.coders : std::min(usable_cores(), 8);
-    if (run.one_thread)
-        coders = 1;
     std::unique_ptr<RowWriter> writer = std::make_unique<JpegRowWriter>(outputname, lay.canvas, out,
                                                                         coders);
     WriterSink sink(*writer, run.cancel);

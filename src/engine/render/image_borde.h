@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -79,6 +80,13 @@ struct RenderRequest {
 
 // Renders `request` as image_borde does, with the choices of `run`.
 void render_framed(const DataRoot& data, const RenderRequest& request, const RenderRun& run = {});
+
+// The memory a render of `request` run as `run` holds at its peak
+// (peak_render_bytes of its plan), from the photo's header and the layout
+// rules, before any logo or text is measured: what a scheduler weighs
+// before the render checks its budget. Throws EngineError when the photo
+// cannot be read or the style is unknown.
+int64_t estimate_render_bytes(const RenderRequest& request, const RenderRun& run = {});
 
 // The whole photo of `file_path` as stored (before any turn), for renders
 // that reuse it (RenderRun::photo). Throws EngineError, also when it would
