@@ -19,9 +19,6 @@ constexpr double kCentreDrop = 0.012;
 // Logo scale grows with the pixel count: kLogoScale at kLogoScalePixels,
 // times the style's own.
 constexpr double kLogoScale = 0.58, kLogoScalePixels = 21000000;
-// The left block's x per canvas width, before horizontal_blank (for styles
-// that put text there).
-constexpr double kSplitLeftBlock = 0.06;
 // Font sizes in hundredths of a pixel per pixel of width, scaled by
 // fontsize percent, over kFontWidth: user font, time line, lens line.
 constexpr double kFontWidth = 6000;
@@ -74,7 +71,7 @@ BorderLayout compute_layout(const LayoutParams& p, QSize logo)
     l.f = font_pixels(kUserFont, p.width, p.fontsize);
     l.f2 = font_pixels(kTimeFont, p.width, p.fontsize);
     l.f3 = font_pixels(kLensFont, p.width, p.fontsize);
-    l.left_x = int(trunc_int(l.cw * kSplitLeftBlock * p.horizontal_blank / 100));
+    l.left_x = int(trunc_int(l.cw * g.left_block * p.horizontal_blank / 100));
     return l;
 }
 

@@ -17,6 +17,7 @@ struct StyleGeometry {
     double strip_landscape = 0, strip_portrait = 0;
     double logo_scale = 1; // times the scale the pixel count gives
     double logo_left = 0; // the logo's left edge per canvas width at horizontal_blank 100
+    double left_block = 0; // the left block's x (left_x) per canvas width, likewise
 };
 
 // The first style's, which LayoutParams start with (frame_style.cpp).
@@ -48,7 +49,7 @@ struct BorderLayout {
     double xc = 0;            // centre of the region right of the logo
     int f = 0;                // pixel size of the user's font
     int f2 = 0, f3 = 0;       // fixed font sizes (split layout)
-    int left_x = 0;           // left block x (split layout)
+    int left_x = 0; // left block x (for styles with lines there)
 
     double logo_top() const { return yc - double(lh) * s / 2; }
     double logo_bottom() const { return yc + double(lh) * s / 2; }

@@ -118,11 +118,18 @@ void split_place(Decorations& marks, const StripLines& l, const StripFonts& f,
 
 const std::array<FrameStyle, 2> kStyles{{
     {"default", "默认",
-     StyleGeometry{.strip_landscape = 0.2, .strip_portrait = 0.16, .logo_scale = 1, .logo_left = 0.09},
+     StyleGeometry{.strip_landscape = 0.2,
+                   .strip_portrait = 0.16,
+                   .logo_scale = 1,
+                   .logo_left = 0.09,
+                   .left_block = 0.06},
      default_lines, default_fonts, default_share, default_place},
     {"split", "Mi徕卡",
-     StyleGeometry{
-         .strip_landscape = 0.16, .strip_portrait = 0.14, .logo_scale = 0.6, .logo_left = 0.55},
+     StyleGeometry{.strip_landscape = 0.16,
+                   .strip_portrait = 0.14,
+                   .logo_scale = 0.6,
+                   .logo_left = 0.55,
+                   .left_block = 0.06},
      split_lines, split_fonts, split_share, split_place},
 }};
 

@@ -59,7 +59,10 @@ void PhotoPage::mul_button(const QStringList& file_list, int quality, const QStr
     batch_save_button_ = button;
     file_label()->setText(QString());
 
-    BatchSnapshot snapshot{file_list, name, {}};
+    // The look as the controls give it, so that a choice these parameters
+    // do not name goes along too.
+    BatchSnapshot snapshot = read_controls(file_list);
+    snapshot.name = name;
     Function::FrameLook& l = snapshot.look;
     l.quality = quality;
     l.font = font;
