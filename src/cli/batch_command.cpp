@@ -48,19 +48,6 @@ int run_batch_command(const DataRoot& data, const BatchArgs& a)
         return kBatchNotRun;
     }
 
-    BatchSettings s;
-    s.quality = a.render.quality;
-    s.font = a.render.font;
-    s.fontsize = a.render.fontsize;
-    s.fontcolor = a.render.fontcolor;
-    s.middle = a.render.middle;
-    s.logo_size = a.render.logo_size;
-    s.bottom_blank = a.render.bottom_blank;
-    s.horizontal_blank = a.render.horizontal_blank;
-    s.style = a.render.style;
-    if (a.render.dpi)
-        s.dpi = QPointF(*a.render.dpi, *a.render.dpi);
-    s.strip_gps = a.render.strip_gps;
     BatchOptions o;
     o.jobs = a.jobs;
     o.stop_on_error = a.stop_on_error;
@@ -82,17 +69,19 @@ int run_batch_command(const DataRoot& data, const BatchArgs& a)
     if (live)
         progress();
 
-    const BatchSummary sum = run_batch(data, a.files, plan.wanted, s, o, [&](const BatchFile& f) {
-        ++done;
-        if (json)
-            put(stdout, (f.ok ? batch_line_ok(f.source, f.output) : record_line_error(f.source, f.error))
-                            + QLatin1Char('\n'));
-        if (live) {
-            if (!f.ok)
-                put(stderr, QStringLiteral("\r\x1b[K%1\n").arg(f.error));
-            progress();
-        }
-    });
+    const BatchSummary sum = run_batch(
+        data, a.files, plan.wanted, a.render.look, o, [&](const BatchFile& f) {
+            ++done;
+            if (json)
+                put(stdout,
+                    (f.ok ? batch_line_ok(f.source, f.output) : record_line_error(f.source, f.error)) +
+                        QLatin1Char('\n'));
+            if (live) {
+                if (!f.ok)
+                    put(stderr, QStringLiteral("\r\x1b[K%1\n").arg(f.error));
+                progress();
+            }
+        });
 
     const double elapsed = double(clock.nsecsElapsed()) / 1e9;
     QString summary = QStringLiteral("%1 of %2 written, %3 failed").arg(sum.written).arg(n).arg(sum.failed);

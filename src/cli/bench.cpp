@@ -106,9 +106,9 @@ int run_batch_bench(const DataRoot& data, const BenchArgs& a, const QString& scr
             throw EngineError(QStringLiteral("%1: cannot copy into the scratch folder").arg(a.source));
         sources << copy;
     }
-    BatchSettings s;
-    s.quality = a.quality;
-    s.font = data.fixed_font();
+    FrameLook look;
+    look.quality = a.quality;
+    look.font = data.fixed_font();
     const int cores = core_count();
     std::printf("%s, batch of %d, quality %d, %d cores\n", a.source.toUtf8().constData(), a.batch, a.quality, cores);
     std::vector<double> rate1, rate_n;
@@ -121,7 +121,7 @@ int run_batch_bench(const DataRoot& data, const BenchArgs& a, const QString& scr
             o.jobs = jobs;
             QElapsedTimer t;
             t.start();
-            const BatchSummary sum = run_batch(data, sources, plan.wanted, s, o, {});
+            const BatchSummary sum = run_batch(data, sources, plan.wanted, look, o, {});
             const double secs = double(t.nsecsElapsed()) / 1e9;
             if (sum.written != a.batch)
                 throw EngineError(QStringLiteral("the batch wrote %1 of %2 photos").arg(sum.written).arg(a.batch));
@@ -152,6 +152,12 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
 
     const int quality = a.preview ? kPreviewQuality : a.quality;
     const double dpi = a.preview ? kPreviewDpi : 300.0;
+    // The page's first look, in the data folder's font.
+    RenderRequest request{a.source, record, FrameLook{}, out};
+    request.look.font = data.fixed_font();
+    request.look.quality = quality;
+    request.look.dpi = QPointF(dpi, dpi);
+    request.look.rotation = a.rotate;
     std::vector<double> record_ms, decode, compose, text, encode, total, floor_ms, preview_ms, two_pass_ms;
     std::vector<double> total_cpu, floor_cpu, total_faults, floor_faults;
     std::vector<double> pick_ms, step_ms, step_cpu;
@@ -165,9 +171,9 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
 
         RenderTimings t;
         const double c0 = cpu_ms(), f0 = faults();
-        namespace d = render_default;
-        image_borde(data, a.source, record, quality, data.fixed_font(), d::fontsize, d::fontcolor, d::logo_size,
-                    d::middle, out, d::bottom_blank, d::horizontal_blank, d::style, a.rotate, QPointF(dpi, dpi), &t);
+        RenderRun timed;
+        timed.timings = &t;
+        render_framed(data, request, timed);
         decode.push_back(t.decode);
         compose.push_back(t.compose);
         text.push_back(t.text);
@@ -183,14 +189,11 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
             th.start();
             RenderRun run;
             run.thumbnail_png = thumb;
-            render_framed(data, a.source, record, quality, data.fixed_font(), d::fontsize, d::fontcolor, d::logo_size,
-                          d::middle, out, d::bottom_blank, d::horizontal_blank, d::style, a.rotate, QPointF(dpi, dpi),
-                          run);
+            render_framed(data, request, run);
             preview_ms.push_back(ms_since(th));
             // The way before: render, then read the written file again.
             th.start();
-            image_borde(data, a.source, record, quality, data.fixed_font(), d::fontsize, d::fontcolor, d::logo_size,
-                        d::middle, out, d::bottom_blank, d::horizontal_blank, d::style, a.rotate, QPointF(dpi, dpi));
+            render_framed(data, request);
             make_thumbnail(out, thumb);
             two_pass_ms.push_back(ms_since(th));
 
@@ -207,10 +210,10 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
             for (int step = 0; step < 5; ++step) {
                 th.start();
                 const double sc = cpu_ms();
-                const ScaledFrame frame = render_scaled(data, a.source, record, data.fixed_font(),
-                                                        d::fontsize - step % 2, d::fontcolor,
-                                                        d::logo_size, d::middle, d::bottom_blank,
-                                                        d::horizontal_blank, d::style, laid, 1.0);
+                FrameLook look;
+                look.font = data.fixed_font();
+                look.fontsize = render_default::fontsize - step % 2;
+                const ScaledFrame frame = render_scaled(data, a.source, record, look, laid, 1.0);
                 JpegWriteOptions o;
                 o.quality = quality;
                 o.dpi_x = o.dpi_y = dpi;

@@ -49,20 +49,37 @@ private:
 // One render option at `f`; false when `f` is not one.
 bool render_option(RenderArgs& a, Reader& r, const QString& f)
 {
-    if (f == QStringLiteral("--style")) a.style = r.value(f);
-        else if (f == QStringLiteral("--quality")) a.quality = r.integer(f, Function::render_range::quality);
-        else if (f == QStringLiteral("--font")) { a.font = r.value(f); a.font_given = true; }
-        else if (f == QStringLiteral("--fontsize")) a.fontsize = r.integer(f, Function::render_range::fontsize);
-        else if (f == QStringLiteral("--fontcolor")) a.fontcolor = r.value(f);
-        else if (f == QStringLiteral("--logo-size")) a.logo_size = r.integer(f, Function::render_range::logo_size);
-        else if (f == QStringLiteral("--middle")) a.middle = r.integer(f, Function::render_range::middle);
-        else if (f == QStringLiteral("--bottom-blank")) a.bottom_blank = r.integer(f, Function::render_range::bottom_blank);
-        else if (f == QStringLiteral("--horizontal-blank")) a.horizontal_blank = r.integer(f, Function::render_range::horizontal_blank);
-        else if (f == QStringLiteral("--rotate")) a.rotate = r.integer(f, 0, std::numeric_limits<int>::max());
-        else if (f == QStringLiteral("--dpi")) a.dpi = r.density(f);
-        else if (f == QStringLiteral("--strip-gps")) a.strip_gps = true;
-        else if (f == QStringLiteral("--record")) a.record_json = r.value(f);
-        else return false;
+    Function::FrameLook& l = a.look;
+    if (f == QStringLiteral("--style"))
+        l.style = r.value(f);
+    else if (f == QStringLiteral("--quality"))
+        l.quality = r.integer(f, Function::render_range::quality);
+    else if (f == QStringLiteral("--font")) {
+        l.font = r.value(f);
+        a.font_given = true;
+    } else if (f == QStringLiteral("--fontsize"))
+        l.fontsize = r.integer(f, Function::render_range::fontsize);
+    else if (f == QStringLiteral("--fontcolor"))
+        l.fontcolor = r.value(f);
+    else if (f == QStringLiteral("--logo-size"))
+        l.logo_size = r.integer(f, Function::render_range::logo_size);
+    else if (f == QStringLiteral("--middle"))
+        l.middle = r.integer(f, Function::render_range::middle);
+    else if (f == QStringLiteral("--bottom-blank"))
+        l.bottom_blank = r.integer(f, Function::render_range::bottom_blank);
+    else if (f == QStringLiteral("--horizontal-blank"))
+        l.horizontal_blank = r.integer(f, Function::render_range::horizontal_blank);
+    else if (f == QStringLiteral("--rotate"))
+        l.rotation = r.integer(f, 0, std::numeric_limits<int>::max());
+    else if (f == QStringLiteral("--dpi")) {
+        const double d = r.density(f);
+        l.dpi = QPointF(d, d);
+    } else if (f == QStringLiteral("--strip-gps"))
+        l.strip_gps = true;
+    else if (f == QStringLiteral("--record"))
+        a.record_json = r.value(f);
+    else
+        return false;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/image_borde.h"
+#include "engine/settings/frame_look.h"
 #include "engine/settings/render_defaults.h"
 
 #include <QString>
@@ -14,19 +15,9 @@ struct ArgsError {
 
 // Defaults are the photo page's initial values.
 struct RenderArgs {
-    QString style = Function::render_default::style;
-    int quality = Function::render_default::quality;
-    QString font; // the data folder's fixed font unless given
+    // The look's font is the data folder's fixed font unless given.
+    Function::FrameLook look;
     bool font_given = false;
-    int fontsize = Function::render_default::fontsize;
-    QString fontcolor = Function::render_default::fontcolor;
-    int logo_size = Function::render_default::logo_size;
-    int middle = Function::render_default::middle;
-    int bottom_blank = Function::render_default::bottom_blank;
-    int horizontal_blank = Function::render_default::horizontal_blank;
-    int rotate = 0;
-    std::optional<double> dpi;
-    bool strip_gps = false;
     QString record_json;
     int coders = 0; // threads coding the output; 0: one per usable core
     QString source, output;

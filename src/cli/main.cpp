@@ -8,6 +8,7 @@
 
 #include "engine/base/engine_error.h"
 #include "engine/base/quiet_stderr.h"
+#include "engine/layout/frame_style.h"
 #include "engine/record/exif_record.h"
 #include "engine/render/image_borde.h"
 #include "engine/settings/install_paths.h"
@@ -24,10 +25,11 @@ using namespace Function;
 
 namespace {
 
+// %1: the styles' display names (their ids are taken too).
 const char* kUsage =
     "usage:\n"
     "  quillmark-cli [--data DIR] record [--tidy] FILE...\n"
-    "  quillmark-cli [--data DIR] render [--style 默认|Mi徕卡] [--quality N] [--font PATH]\n"
+    "  quillmark-cli [--data DIR] render [--style %1] [--quality N] [--font PATH]\n"
     "        [--fontsize N] [--fontcolor #rrggbb] [--logo-size N] [--middle N]\n"
     "        [--bottom-blank N] [--horizontal-blank N] [--rotate N] [--dpi N]\n"
     "        [--strip-gps] [--record JSON] [--coders N] SRC OUT\n"
@@ -98,16 +100,11 @@ int run_record(QStringList files, const std::optional<DataRoot>& data)
 
 int run_render(const DataRoot& data, const RenderArgs& a)
 {
-    PhotoRecord record = a.record_json.isEmpty() ? get_exif(a.source) : record_from_json(a.record_json);
-    std::optional<QPointF> dpi;
-    if (a.dpi)
-        dpi = QPointF(*a.dpi, *a.dpi);
+    PhotoRecord record = a.record_json.isEmpty() ? get_exif(a.source)
+                                                 : record_from_json(a.record_json);
     RenderRun run;
-    run.strip_gps = a.strip_gps;
     run.coders = a.coders;
-    render_framed(data, a.source, record, a.quality, a.font, a.fontsize, a.fontcolor, a.logo_size,
-                  a.middle, a.output, a.bottom_blank, a.horizontal_blank, a.style, a.rotate, dpi,
-                  run);
+    render_framed(data, RenderRequest{a.source, record, a.look, a.output}, run);
     return 0;
 }
 
@@ -184,7 +181,8 @@ int main(int argc, char** argv)
         if (args.isEmpty())
             return fail(QStringLiteral("no command given (see --help)"));
         if (args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h")) {
-            std::fputs(kUsage, stdout);
+            std::fputs(QString::fromUtf8(kUsage).arg(style_names().join(u'|')).toUtf8().constData(),
+                       stdout);
             return 0;
         }
         const QString command = args.takeFirst();
@@ -194,7 +192,7 @@ int main(int argc, char** argv)
         if (command == QStringLiteral("render")) {
             RenderArgs a = parse_render_args(args);
             if (!a.font_given)
-                a.font = data.fixed_font();
+                a.look.font = data.fixed_font();
             return run_render(data, a);
         }
         if (command == QStringLiteral("batch")) {
@@ -206,7 +204,7 @@ int main(int argc, char** argv)
                 return kBatchNotRun;
             }
             if (!a.render.font_given)
-                a.render.font = data.fixed_font();
+                a.render.look.font = data.fixed_font();
             return run_batch_command(data, a);
         }
         if (command == QStringLiteral("make-photo"))

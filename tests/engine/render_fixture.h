@@ -119,6 +119,16 @@ protected:
 
     using Options = RenderOptions;
 
+    // `src` with the typical record into `out` (a path), in the page's first
+    // look with the fixture's font, at `quality`.
+    Function::RenderRequest request(const QString& src, const QString& out, int quality = 90) const
+    {
+        Function::RenderRequest q{src, record(), {}, out};
+        q.look.font = font_;
+        q.look.quality = quality;
+        return q;
+    }
+
     QString render(const QString& src, const Function::PhotoRecord& r, const Options& o = Options(),
                    const QString& out = QStringLiteral("out.jpg"))
     {

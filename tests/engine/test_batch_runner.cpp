@@ -38,7 +38,7 @@ protected:
     }
 
     QStringList sources, outputs;
-    BatchSettings settings;
+    FrameLook settings;
 };
 
 struct Seen {
@@ -106,6 +106,7 @@ TEST_F(BatchRunner, ABudgetForOnePhotoStillRunsThemAllInOrder)
     const BatchSummary sum = run_batch(data(), sources, outputs, settings, o, [&](const BatchFile& f) { order.push_back(f.index); });
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(sum.written, 5);
+    EXPECT_EQ(sum.most_at_once, 1);
     EXPECT_EQ(out_files().size(), 5);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/base/engine_error.h"
 #include "engine/layout/border_layout.h"
+#include "engine/layout/frame_style.h"
+#include "style_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +9,12 @@ using namespace Function;
 
 namespace {
 
-LayoutParams params(int w, int h, BorderStyle style = BorderStyle::Default)
+LayoutParams params(int w, int h, const FrameStyle* style = kDefault)
 {
     LayoutParams p;
     p.width = w;
     p.height = h;
-    p.style = style;
+    p.geometry = style->geometry;
     return p;
 }
 
@@ -21,7 +23,7 @@ LayoutParams params(int w, int h, BorderStyle style = BorderStyle::Default)
 // The worked examples: a 900 x 600 photo at 99 everywhere, a 500 x 200 logo.
 struct WorkedExample {
     const char* name;
-    BorderStyle style;
+    const FrameStyle* style;
     double kh;
     QSize canvas;
     double yc, s;
@@ -54,17 +56,17 @@ TEST_P(WorkedExamples, GiveTheRulesNumbers)
 
 INSTANTIATE_TEST_SUITE_P(
     Styles, WorkedExamples,
-    ::testing::Values(WorkedExample{"Default", BorderStyle::Default, 0.2, QSize(927, 720), 670.8,
+    ::testing::Values(WorkedExample{"Default", kDefault, 0.2, QSize(927, 720), 670.8,
                                     0.014914285714285715, QSize(7, 2), QPoint(82, 669), 508.49},
                       // xc: 504.7515 + 4.4295 + (927 - 504.7515 - 4.4295) / 2
-                      WorkedExample{"Split", BorderStyle::Split, 0.16, QSize(927, 696), 658.8,
+                      WorkedExample{"Split", kSplit, 0.16, QSize(927, 696), 658.8,
                                     0.008948571428571429, QSize(4, 1), QPoint(504, 657), 718.09}),
     [](const ::testing::TestParamInfo<WorkedExample>& row) { return std::string(row.param.name); });
 
 struct CanvasCase {
     const char* name;
     int w, h, bottom_blank;
-    BorderStyle style;
+    const FrameStyle* style;
     double kh;
     QSize canvas;
 };
@@ -85,14 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CanvasSize,
     ::testing::Values(
         // 100 * 1.16 is 115.99999999999999 in doubles: 115, not 116.
-        CanvasCase{"PortraitTruncates", 50, 100, 99, BorderStyle::Default, 0.16, QSize(51, 115)},
+        CanvasCase{"PortraitTruncates", 50, 100, 99, kDefault, 0.16, QSize(51, 115)},
         // Square photos take the landscape factor.
-        CanvasCase{"SquareIsLandscape", 600, 600, 99, BorderStyle::Default, 0.2, QSize(618, 720)},
-        CanvasCase{"NarrowStrip", 900, 600, 69, BorderStyle::Default, 0.14, QSize(927, 684)},
-        CanvasCase{"WideStrip", 900, 600, 149, BorderStyle::Default, 0.3, QSize(927, 780)},
-        CanvasCase{"Portrait", 600, 900, 99, BorderStyle::Default, 0.16, QSize(618, 1044)},
-        CanvasCase{"SplitPortrait", 600, 900, 99, BorderStyle::Split, 0.14, QSize(618, 1026)},
-        CanvasCase{"SplitSquare", 600, 600, 99, BorderStyle::Split, 0.16, QSize(618, 696)}),
+        CanvasCase{"SquareIsLandscape", 600, 600, 99, kDefault, 0.2, QSize(618, 720)},
+        CanvasCase{"NarrowStrip", 900, 600, 69, kDefault, 0.14, QSize(927, 684)},
+        CanvasCase{"WideStrip", 900, 600, 149, kDefault, 0.3, QSize(927, 780)},
+        CanvasCase{"Portrait", 600, 900, 99, kDefault, 0.16, QSize(618, 1044)},
+        CanvasCase{"SplitPortrait", 600, 900, 99, kSplit, 0.14, QSize(618, 1026)},
+        CanvasCase{"SplitSquare", 600, 600, 99, kSplit, 0.16, QSize(618, 696)}),
     [](const ::testing::TestParamInfo<CanvasCase>& row) { return std::string(row.param.name); });
 
 TEST(BorderLayout, FontSizesFromWidthAndScale)
@@ -123,10 +125,38 @@ TEST(BorderLayout, LogoSizeAndHorizontalBlankScale)
     EXPECT_EQ(l.logo_at.x(), 383);
 }
 
-TEST(BorderLayout, UnknownStyleFails)
+TEST(FrameStyles, FoundByDisplayNameOrIdAndNothingElse)
 {
-    EXPECT_EQ(parse_style(QStringLiteral("默认")), BorderStyle::Default);
-    EXPECT_EQ(parse_style(QStringLiteral("Mi徕卡")), BorderStyle::Split);
-    for (const char* bad : {"", "default", "Mi", "默认 "})
-        EXPECT_THROW(parse_style(QString::fromUtf8(bad)), EngineError) << bad;
+    EXPECT_EQ(&find_style(QStringLiteral("默认")), kDefault);
+    EXPECT_EQ(&find_style(QStringLiteral("Mi徕卡")), kSplit);
+    EXPECT_EQ(kDefault->display_name(), QStringLiteral("默认"));
+    EXPECT_EQ(kSplit->display_name(), QStringLiteral("Mi徕卡"));
+    EXPECT_EQ(style_names(), (QStringList{QStringLiteral("默认"), QStringLiteral("Mi徕卡")}));
+    // A fresh look and a fresh layout are in the table's first style.
+    EXPECT_EQ(&find_style(render_default::style), &frame_styles().front());
+    for (const char* bad : {"", "Default", "Mi", "默认 ", " split", "mi徕卡"})
+        EXPECT_THROW(find_style(QString::fromUtf8(bad)), EngineError) << bad;
+}
+
+// Every entry is whole, and no name or id is taken twice: the page's list
+// and the command line's --style would each find only the first.
+TEST(FrameStyles, EveryEntryIsWholeAndNamedOnce)
+{
+    QStringList seen;
+    for (const FrameStyle& s : frame_styles()) {
+        const QString id = QString::fromLatin1(s.id);
+        EXPECT_FALSE(id.isEmpty());
+        for (const QChar c : id)
+            EXPECT_TRUE(c.isLower() || c.isDigit() || c == u'-') << s.id;
+        EXPECT_FALSE(s.display_name().isEmpty()) << s.id;
+        EXPECT_TRUE(s.compose && s.fonts && s.room_share && s.place) << s.id;
+        EXPECT_GT(s.geometry.strip_landscape, 0) << s.id;
+        EXPECT_GT(s.geometry.strip_portrait, 0) << s.id;
+        for (const QString& name : {id, s.display_name()}) {
+            EXPECT_FALSE(seen.contains(name)) << qPrintable(name);
+            seen << name;
+        }
+        EXPECT_EQ(&find_style(id), &s);
+        EXPECT_EQ(&find_style(s.display_name()), &s);
+    }
 }

@@ -90,8 +90,7 @@ TEST_P(ChangingSource, FailsWithOneLineOrCompletesAndLeavesNothingHalfWritten)
     run.canvas_rows = &sink;
     bool failed = false;
     try {
-        render_framed(data(), src, record(), 80, font_, 99, QStringLiteral("#000000"), 99, 0, out,
-                      99, 99, QStringLiteral("默认"), 0, std::nullopt, run);
+        render_framed(data(), request(src, out, 80), run);
     } catch (const EngineError& e) {
         failed = true;
         EXPECT_TRUE(e.message().contains(src)) << e.what();

@@ -91,6 +91,16 @@ TEST(Cli, RenderWritesTheFramedPhotoOrOneErrorLine)
     r = cli({QStringLiteral("render"), QStringLiteral("--quality")});
     EXPECT_EQ(r.code, 1);
 
+    // A style's id names it as well as its display name does.
+    const QString by_id = dir.filePath(QStringLiteral("id.jpg"));
+    r = cli({QStringLiteral("render"), QStringLiteral("--style"), QStringLiteral("split"),
+             QStringLiteral("--quality"), QStringLiteral("90"),
+             kSamples + QStringLiteral("Canon_EOS_7D.jpg"), by_id});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile named_file(out), id_file(by_id);
+    ASSERT_TRUE(named_file.open(QIODevice::ReadOnly) && id_file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(named_file.readAll(), id_file.readAll());
+
     // One coder writes the file without stripes (the default on several
     // cores codes them apart): other bytes, the same pixels.
     const QString one = dir.filePath(QStringLiteral("one.jpg"));

@@ -128,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliFailure{"BottomBlankAbove", render({QStringLiteral("--bottom-blank"), QStringLiteral("150")}), {QStringLiteral("--bottom-blank"), QStringLiteral("69 to 149")}},
         CliFailure{"HorizontalBlankBelow", render({QStringLiteral("--horizontal-blank"), QStringLiteral("68")}), {QStringLiteral("--horizontal-blank"), QStringLiteral("69 to 119")}},
         CliFailure{"HorizontalBlankAbove", render({QStringLiteral("--horizontal-blank"), QStringLiteral("120")}), {QStringLiteral("--horizontal-blank"), QStringLiteral("69 to 119")}},
+        CliFailure{"UnknownStyle", render({QStringLiteral("--style"), QStringLiteral("Leica")}), {QStringLiteral("unknown border style"), QStringLiteral("Leica")}},
         CliFailure{"DpiZero", render({QStringLiteral("--dpi"), QStringLiteral("0")}), {QStringLiteral("--dpi"), QStringLiteral("positive")}},
         CliFailure{"DpiNotANumber", render({QStringLiteral("--dpi"), QStringLiteral("nan")}), {QStringLiteral("--dpi")}},
         CliFailure{"CodersNegative", render({QStringLiteral("--coders"), QStringLiteral("-1")}), {QStringLiteral("--coders"), QStringLiteral("0 to 64")}},
@@ -163,6 +164,8 @@ TEST(CliFailure, HelpPrintsTheUsageAndADamagedMakeLogoStaysQuiet)
     const CliResult help = run(cli_path(), {QStringLiteral("--help")});
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.contains(QStringLiteral("usage")));
+    // The styles, from the table.
+    EXPECT_TRUE(help.out.contains(QStringLiteral("[--style 默认|Mi徕卡]"))) << help.out.toStdString();
     EXPECT_TRUE(help.err.isEmpty());
 
     // The make's logo is cut short: the fallback logo is drawn, and the

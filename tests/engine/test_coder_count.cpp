@@ -76,9 +76,7 @@ protected:
         run.coders = coders;
         QSize canvas;
         run.canvas_size = &canvas;
-        render_framed(data(), src, record(), 90, font_, 99, QStringLiteral("#000000"), 99, 0,
-                      path(QStringLiteral("o.jpg")), 99, 99, QStringLiteral("默认"), 0,
-                      std::nullopt, run);
+        render_framed(data(), request(src, path(QStringLiteral("o.jpg"))), run);
         EXPECT_GT(canvas.height(), StripeEncoder::stripe_rows(canvas.width()))
             << "the case no longer spans stripes";
         return qm_fixture::read_file(path(QStringLiteral("o.jpg")));

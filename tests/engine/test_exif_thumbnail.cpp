@@ -332,14 +332,12 @@ TEST_P(ExifThumbnailPaths, ThumbnailIsMadeWhereTheSourceHadOne)
     RenderRun run;
     run.coders = c.coders;
     run.one_thread = c.batch;
-    std::unique_ptr<JpegRowWriter> uncommitted;
+    std::unique_ptr<RowWriter> uncommitted;
     if (c.batch)
         run.uncommitted = &uncommitted;
     QSize canvas;
     run.canvas_size = &canvas;
-    const RenderOptions o;
-    render_framed(data(), src, record(), o.quality, font_, o.fontsize, o.colour, o.logo_size,
-                  o.middle, out, o.bottom_blank, o.horizontal_blank, o.style, 0, o.dpi, run);
+    render_framed(data(), request(src, out), run);
     if (c.coders > 1) {
         ASSERT_GT(canvas.height(), StripeEncoder::stripe_rows(canvas.width())) << "one stripe only";
     }

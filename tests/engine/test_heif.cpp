@@ -267,8 +267,10 @@ TEST_F(Heif, PixelsDecodedOnceRenderAsTheFileDoes)
                 run.photo = pixels;
             const QString target = path(decoded ? QStringLiteral("decoded.jpg")
                                                 : QStringLiteral("file.jpg"));
-            render_framed(data(), c.file, get_exif(c.file), 50, font_, 99, QStringLiteral("#000000"),
-                          99, 0, target, 99, 99, QStringLiteral("默认"), c.rotate, std::nullopt, run);
+            RenderRequest q = request(c.file, target, 50);
+            q.record = get_exif(c.file);
+            q.look.rotation = c.rotate;
+            render_framed(data(), q, run);
             out[decoded] = QImage(target);
         }
         ASSERT_FALSE(out[0].isNull());
@@ -278,9 +280,10 @@ TEST_F(Heif, PixelsDecodedOnceRenderAsTheFileDoes)
         black.fill(Qt::black);
         RenderRun run;
         run.photo = black;
-        render_framed(data(), c.file, get_exif(c.file), 50, font_, 99, QStringLiteral("#000000"),
-                      99, 0, path(QStringLiteral("black.jpg")), 99, 99, QStringLiteral("默认"),
-                      c.rotate, std::nullopt, run);
+        RenderRequest q = request(c.file, path(QStringLiteral("black.jpg")), 50);
+        q.record = get_exif(c.file);
+        q.look.rotation = c.rotate;
+        render_framed(data(), q, run);
         const QImage got(path(QStringLiteral("black.jpg")));
         const QPoint middle(got.width() / 2, got.height() / 3);
         EXPECT_TRUE(near(got.pixel(middle), Qt::black));
@@ -289,10 +292,9 @@ TEST_F(Heif, PixelsDecodedOnceRenderAsTheFileDoes)
     // Pixels of another photo are refused, not laid out.
     RenderRun wrong;
     wrong.photo = corner_photo(10, 10);
-    EXPECT_THROW(render_framed(data(), cases[0].file, get_exif(cases[0].file), 50, font_, 99,
-                               QStringLiteral("#000000"), 99, 0, path(QStringLiteral("w.jpg")), 99,
-                               99, QStringLiteral("默认"), 0, std::nullopt, wrong),
-                 EngineError);
+    RenderRequest q = request(cases[0].file, path(QStringLiteral("w.jpg")), 50);
+    q.record = get_exif(cases[0].file);
+    EXPECT_THROW(render_framed(data(), q, wrong), EngineError);
 }
 
 namespace {
@@ -353,12 +355,16 @@ TEST_F(Heif, RenderBudgetCountsTheDecoder)
     const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("b.heic"),
                                                qm_fixture::make_heif(corner_photo(1200, 900)));
     // The strip's band and the decoded photo take about 5 MiB, libheif's
-    // planes 3 MiB more.
+    // planes 3 MiB more; on one coder, no stripe buffers.
+    RenderRun one;
+    one.coders = 1;
+    const RenderRequest q = request(src, path(QStringLiteral("out.jpg")));
     write_settings(R"({"make_dict": {"TestMake": "Test"}, "render_memory_mb": 7})");
-    EXPECT_THROW(render(src, record()), EngineError);
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.jpg"))));
+    EXPECT_THROW(render_framed(data(), q, one), EngineError);
+    EXPECT_FALSE(QFile::exists(q.output));
     write_settings(R"({"make_dict": {"TestMake": "Test"}, "render_memory_mb": 16})");
-    EXPECT_EQ(QImage(render(src, record())).width(), 1236);
+    render_framed(data(), q, one);
+    EXPECT_EQ(QImage(q.output).width(), 1236);
 }
 
 namespace {

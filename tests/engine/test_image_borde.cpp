@@ -2,6 +2,8 @@
 
 #include "engine/base/engine_error.h"
 #include "engine/layout/border_layout.h"
+#include "engine/layout/frame_style.h"
+#include "style_fixture.h"
 #include "engine/layout/text_font.h"
 
 #include <QColorSpace>
@@ -18,12 +20,12 @@ namespace {
 
 class ImageBorde : public RenderTest {};
 
-BorderLayout layout_for(int w, int h, BorderStyle style = BorderStyle::Default)
+BorderLayout layout_for(int w, int h, const FrameStyle* style = kDefault)
 {
     LayoutParams p;
     p.width = w;
     p.height = h;
-    p.style = style;
+    p.geometry = style->geometry;
     return compute_layout(p, kLogoSize);
 }
 
@@ -124,7 +126,7 @@ TEST_F(ImageBorde, FallbackLogoAndFixedLinesForUnknownMakes)
 TEST_F(ImageBorde, SplitLayoutDrawsBothBlocks)
 {
     const QString src = photo(QStringLiteral("a.jpg"), 3000, 2000);
-    const BorderLayout l = layout_for(3000, 2000, BorderStyle::Split);
+    const BorderLayout l = layout_for(3000, 2000, kSplit);
     Options o;
     o.style = QStringLiteral("Mi徕卡");
     const QImage out(render(src, record(), o));
@@ -152,7 +154,7 @@ TEST_F(ImageBorde, SplitLayoutDrawsBothBlocks)
 TEST_F(ImageBorde, SplitFallbackKeepsRecordLinesUnlessModelIsEmpty)
 {
     const QString src = photo(QStringLiteral("a.jpg"), 3000, 2000);
-    const BorderLayout l = layout_for(3000, 2000, BorderStyle::Split);
+    const BorderLayout l = layout_for(3000, 2000, kSplit);
     Options o;
     o.style = QStringLiteral("Mi徕卡");
     const QImage with_model(render(src, record(QStringLiteral("Unknown")), o));

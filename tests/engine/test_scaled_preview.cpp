@@ -130,13 +130,12 @@ protected:
     // may miss a thin stroke's end.
     void compare(const QString& src, const Shape& c)
     {
-        namespace d = render_default;
-        auto full = [&](RenderRun& run) {
-            render_framed(data(), src, record(), 95, font_, d::fontsize, QStringLiteral("#000000"),
-                          d::logo_size, d::middle, path(QStringLiteral("full.jpg")), c.bottom_blank,
-                          d::horizontal_blank, QString::fromUtf8(c.style), c.rotate, std::nullopt,
-                          run);
-        };
+        RenderRequest q = request(src, path(QStringLiteral("full.jpg")), 95);
+        q.look.fontcolor = QStringLiteral("#000000");
+        q.look.bottom_blank = c.bottom_blank;
+        q.look.style = QString::fromUtf8(c.style);
+        q.look.rotation = c.rotate;
+        auto full = [&](RenderRun& run) { render_framed(data(), q, run); };
         RenderRun sized;
         QSize canvas;
         sized.canvas_size = &canvas;
@@ -155,10 +154,13 @@ protected:
 
         const ReducedPhoto reduced = decode_reduced(data(), src, c.ratio);
         EXPECT_LT(reduced.pixels.width(), reduced.full.width()) << "decoded at a reduced scale";
-        const ScaledFrame frame = render_scaled(
-            data(), src, record(), font_, d::fontsize, QStringLiteral("#000000"), d::logo_size,
-            d::middle, c.bottom_blank, d::horizontal_blank, QString::fromUtf8(c.style),
-            lay_reduced(reduced, c.rotate), c.ratio);
+        FrameLook look;
+        look.font = font_;
+        look.fontcolor = QStringLiteral("#000000");
+        look.bottom_blank = c.bottom_blank;
+        look.style = QString::fromUtf8(c.style);
+        const ScaledFrame frame =
+            render_scaled(data(), src, record(), look, lay_reduced(reduced, c.rotate), c.ratio);
         if (qEnvironmentVariableIsSet("QM_KEEP_RENDERS"))
             frame.picture.save(path(QStringLiteral("scaled.png")));
 
@@ -236,8 +238,14 @@ TEST_F(ScaledPreviewEdges, RefusesWhatTheRenderRefusesWithItsMessage)
             full_error = e.message();
         }
         try {
-            render_scaled(data(), src, c.record, font_, 100, c.colour, 100, 0, c.bottom_blank, 100,
-                          c.style, laid, 1.0);
+            FrameLook look;
+            look.font = font_;
+            look.fontsize = look.logo_size = look.horizontal_blank = 100;
+            look.middle = 0;
+            look.fontcolor = c.colour;
+            look.bottom_blank = c.bottom_blank;
+            look.style = c.style;
+            render_scaled(data(), src, c.record, look, laid, 1.0);
         } catch (const EngineError& e) {
             scaled_error = e.message();
         }

@@ -8,6 +8,7 @@
 #include "engine/codec/jpeg_row_writer.h"
 #include "engine/codec/jpeg_stripes.h"
 #include "engine/layout/border_layout.h"
+#include "engine/layout/frame_style.h"
 #include "engine/stream/canvas_stream.h"
 #include "engine/stream/photo_rows.h"
 #include "engine/stream/pixel_turn.h"
@@ -175,7 +176,7 @@ TEST_P(StreamedRender, GeometryAndPhotoPixelsAsTheWholeCanvas)
     p.width = upright.width();
     p.height = upright.height();
     p.bottom_blank = c.bottom_blank;
-    p.style = parse_style(QString::fromUtf8(c.style));
+    p.geometry = find_style(QString::fromUtf8(c.style)).geometry;
     const BorderLayout lay = compute_layout(p, kLogoSize);
     const QImage expected = whole_canvas(src, turn, lay.canvas, lay.photo_at);
     const QRect photo = QRect(lay.photo_at, upright).intersected(expected.rect());
@@ -188,8 +189,12 @@ TEST_P(StreamedRender, GeometryAndPhotoPixelsAsTheWholeCanvas)
         RenderRun run;
         run.one_thread = one_thread;
         run.canvas_rows = &got;
-        render_framed(data(), src, record(), 90, font_, c.fontsize, QStringLiteral("#000000"), 99, 0,
-                      path(QStringLiteral("out.jpg")), c.bottom_blank, 99, QString::fromUtf8(c.style), c.rotate, std::nullopt, run);
+        RenderRequest q = request(src, path(QStringLiteral("out.jpg")));
+        q.look.fontsize = c.fontsize;
+        q.look.bottom_blank = c.bottom_blank;
+        q.look.style = QString::fromUtf8(c.style);
+        q.look.rotation = c.rotate;
+        render_framed(data(), q, run);
         ASSERT_EQ(got.y, lay.canvas.height());
         coded[one_thread] = QImage(path(QStringLiteral("out.jpg")));
         EXPECT_EQ(coded[one_thread].size(), lay.canvas);
@@ -247,8 +252,9 @@ protected:
         RenderRun run;
         run.one_thread = GetParam();
         try {
-            render_framed(data(), src, record(), 90, font_, 99, colour, 99, 0, out, 99, 99,
-                          QStringLiteral("默认"), 0, std::nullopt, run);
+            RenderRequest q = request(src, out);
+            q.look.fontcolor = colour;
+            render_framed(data(), q, run);
             ADD_FAILURE() << "rendered " << qPrintable(src);
         } catch (const EngineError& e) {
             EXPECT_TRUE(e.message().contains(QLatin1String(expected_text))) << qPrintable(e.message());
@@ -443,6 +449,37 @@ TEST(StripedWriter, AbandonedMidwayLeavesNothing)
     EXPECT_EQ(files_in(dir.path()), QStringList{});
 }
 
+// Discarded through the interface, whole or midway, on one coder or on
+// stripes: nothing appears under the name, named or hidden, and the writer
+// takes no more rows and commits nothing.
+TEST(StripedWriter, DiscardedLeavesNothingAndTakesNoMore)
+{
+    const QImage image = noise(1000, 3000);
+    const int stripe = StripeEncoder::stripe_rows(image.width());
+    for (const int threads : {1, 2})
+        for (const bool finished : {false, true}) {
+            QTemporaryDir dir;
+            std::unique_ptr<RowWriter> w = std::make_unique<JpegRowWriter>(
+                dir.filePath(QStringLiteral("o.jpg")), image.size(), JpegWriteOptions{}, threads);
+            ASSERT_EQ(w->band_rows(), threads > 1 ? stripe : 0)
+                << "the case no longer codes as it says";
+            const int rows = finished ? image.height() : 2 * stripe + stripe / 2;
+            for (int y = 0; y < rows; ++y) {
+                const uchar* row = image.constScanLine(y);
+                w->write_rows(&row, 1);
+            }
+            if (finished)
+                w->finish();
+            w->discard();
+            EXPECT_EQ(files_in(dir.path()), QStringList{}) << threads << " " << finished;
+            const uchar* row = image.constScanLine(0);
+            EXPECT_THROW(w->write_rows(&row, 1), EngineError);
+            EXPECT_THROW(w->commit(), EngineError);
+            w.reset();
+            EXPECT_EQ(files_in(dir.path()), QStringList{});
+        }
+}
+
 // Bands handed over whole: white ones (their buffer never filled) code as
 // white pixels, the first coded one standing for the rest of its height;
 // others are taken in exchange for a buffer of the same size. The file
@@ -500,8 +537,9 @@ TEST_F(OnePassPreview, ThumbnailMatchesTheOneReadFromTheWrittenPreview)
                                                                                    qm_fixture::set_typical_tags));
         RenderRun run;
         run.thumbnail_png = path(QStringLiteral("one_pass.png"));
-        render_framed(data(), src, record(), 50, font_, 99, QStringLiteral("#000000"), 99, 0, path(QStringLiteral("preview.jpg")),
-                      99, 99, QStringLiteral("默认"), 0, QPointF(10, 10), run);
+        RenderRequest q = request(src, path(QStringLiteral("preview.jpg")), 50);
+        q.look.dpi = QPointF(10, 10);
+        render_framed(data(), q, run);
         make_thumbnail(path(QStringLiteral("preview.jpg")), path(QStringLiteral("from_file.png")));
         const QImage one(path(QStringLiteral("one_pass.png")));
         const QImage ref(path(QStringLiteral("from_file.png")));

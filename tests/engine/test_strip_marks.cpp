@@ -3,6 +3,8 @@
 // sliders. Wide photos and large text grow the strip; elsewhere the marks
 // stay where the rules put them.
 #include "engine/layout/border_layout.h"
+#include "engine/layout/frame_style.h"
+#include "style_fixture.h"
 #include "engine/layout/strip_marks.h"
 #include "engine/layout/text_font.h"
 #include "engine/settings/render_defaults.h"
@@ -37,16 +39,15 @@ struct Sliders {
 struct ShapeCase {
     int width, height;
     Sliders sliders;
-    BorderStyle style;
+    const FrameStyle* style;
 };
 
 std::string shape_name(const ::testing::TestParamInfo<ShapeCase>& info)
 {
     const ShapeCase& c = info.param;
     return qm_test::row_name(info.index,
-                             std::string(c.style == BorderStyle::Default ? "default_" : "split_") +
-                                 std::to_string(c.width) + "x" + std::to_string(c.height) + "_" +
-                                 c.sliders.name);
+                             std::string(c.style->id) + "_" + std::to_string(c.width) + "x" +
+                                 std::to_string(c.height) + "_" + c.sliders.name);
 }
 
 // A real wordmark, and lines as long as real records give.
@@ -78,24 +79,20 @@ Placed place(const ShapeCase& c)
     p.horizontal_blank = c.sliders.horizontal_blank;
     p.logo_size = c.sliders.logo_size;
     p.fontsize = c.sliders.fontsize;
-    p.style = c.style;
+    p.geometry = c.style->geometry;
     const QImage logo = canon_logo();
     Placed out{compute_layout(p, logo.size()), {}};
     BorderLayout& l = out.layout;
     StripFonts fonts{Qt::black, TextFont::load(kFont, l.f), std::nullopt, std::nullopt};
-    if (c.style == BorderStyle::Split) {
-        fonts.fixed_f2 = fonts.user.at_size(l.f2);
-        fonts.fixed_f3 = fonts.user.at_size(l.f3);
-    }
-    out.strip = place_strip_marks(l, c.style, c.height, record_lines(), fonts, c.sliders.middle);
+    fonts = c.style->fonts(fonts, kFont, l);
+    out.strip = place_strip_marks(l, *c.style, c.height, record_lines(), fonts, c.sliders.middle);
     add_strip_logo(out.strip.marks, logo, l);
     return out;
 }
 
 void PrintTo(const ShapeCase& c, std::ostream* os)
 {
-    *os << (c.style == BorderStyle::Default ? "默认 " : "Mi徕卡 ") << c.width << " x " << c.height
-        << ", " << c.sliders.name;
+    *os << c.style->name << " " << c.width << " x " << c.height << ", " << c.sliders.name;
 }
 
 class StripMarksShapes : public ::testing::TestWithParam<ShapeCase> {};
@@ -152,10 +149,10 @@ std::vector<ShapeCase> shape_cases()
         {"small_text_large_strip", 49, 149, 149, -200, 119},
     };
     std::vector<ShapeCase> out;
-    for (const BorderStyle style : {BorderStyle::Default, BorderStyle::Split})
+    for (const FrameStyle& style : frame_styles())
         for (const Sliders& s : sliders)
             for (const QSize shape : shapes)
-                out.push_back({shape.width(), shape.height(), s, style});
+                out.push_back({shape.width(), shape.height(), s, &style});
     return out;
 }
 
@@ -182,7 +179,7 @@ TEST_F(PanoramaRender, TheStripGrowsToHoldTheMarks)
         LayoutParams p;
         p.width = 2400;
         p.height = 300;
-        p.style = parse_style(o.style);
+        p.geometry = find_style(o.style).geometry;
         const BorderLayout rules = compute_layout(p, kLogoSize);
         EXPECT_EQ(out.width(), rules.canvas.width()) << style;
         EXPECT_GT(out.height(), rules.canvas.height()) << style;

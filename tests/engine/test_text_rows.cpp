@@ -2,6 +2,8 @@
 // edges, which on small photos puts one line on top of the other; the rows
 // then part just enough, and nowhere else do they move.
 #include "engine/layout/border_layout.h"
+#include "engine/layout/frame_style.h"
+#include "style_fixture.h"
 #include "engine/layout/text_font.h"
 #include "engine/layout/text_rows.h"
 #include "engine/record/exif_record.h"
@@ -70,7 +72,7 @@ struct StripCase {
     double megapixels;
     int long_side_ratio, short_side_ratio; // 3:2, 4:3, 16:9
     bool portrait;
-    BorderStyle style;
+    const FrameStyle* style;
     int logo_height; // 0: the shipped Canon wordmark
     int middle;
 };
@@ -79,11 +81,12 @@ std::string case_name(const ::testing::TestParamInfo<StripCase>& info)
 {
     const StripCase& c = info.param;
     std::string mp = std::to_string(int(std::lround(c.megapixels * 10)));
-    return (c.style == BorderStyle::Default ? "Default_" : "Split_") + mp + "tenthMP_"
-           + std::to_string(c.long_side_ratio) + "x" + std::to_string(c.short_side_ratio)
-           + (c.portrait ? "_portrait" : "_landscape")
-           + (c.logo_height ? "_logo" + std::to_string(c.logo_height) : std::string("_shippedlogo"))
-           + (c.middle < 0 ? "_middleminus" + std::to_string(-c.middle) : "_middle" + std::to_string(c.middle));
+    return (c.style == kDefault ? "Default_" : "Split_") + mp + "tenthMP_" +
+        std::to_string(c.long_side_ratio) + "x" + std::to_string(c.short_side_ratio) +
+        (c.portrait ? "_portrait" : "_landscape") +
+        (c.logo_height ? "_logo" + std::to_string(c.logo_height) : std::string("_shippedlogo")) +
+        (c.middle < 0 ? "_middleminus" + std::to_string(-c.middle)
+                      : "_middle" + std::to_string(c.middle));
 }
 
 void PrintTo(const StripCase& c, std::ostream* os)
@@ -118,7 +121,7 @@ TEST_P(StripRows, LinesNeverOverprintAndStayWhereTheyWereApart)
     const QSize size = photo_size(c);
     p.width = size.width();
     p.height = size.height();
-    p.style = c.style;
+    p.geometry = c.style->geometry;
     const BorderLayout l = compute_layout(p, logo_size(c.logo_height));
     const TextFont user = TextFont::load(kFont, l.f);
     const int gap = line_gap(l.f);
@@ -131,7 +134,7 @@ TEST_P(StripRows, LinesNeverOverprintAndStayWhereTheyWereApart)
     };
     std::vector<std::pair<Line, Line>> pairs;
     TextRows rows, rules;
-    if (c.style == BorderStyle::Default) {
+    if (c.style == kDefault) {
         const TextFont::Extent e1 = user.measure(kFirst), e2 = user.measure(kSecond);
         rows = default_rows(l, c.middle, e1, e2);
         rules = {int(std::trunc(l.logo_top() - c.middle)), int(std::trunc(l.logo_bottom() - e2.height + c.middle))};
@@ -174,14 +177,14 @@ TEST_P(StripRows, LinesNeverOverprintAndStayWhereTheyWereApart)
 std::vector<StripCase> strip_cases()
 {
     std::vector<StripCase> out;
-    for (const BorderStyle style : {BorderStyle::Default, BorderStyle::Split})
+    for (const FrameStyle* style : {kDefault, kSplit})
         for (const double mp : {0.3, 1.0, 2.0, 4.0, 8.0, 12.0, 16.0, 24.0, 33.0, 45.0})
             for (const bool portrait : {false, true}) {
                 out.push_back({mp, 3, 2, portrait, style, 0, 0});
                 // A tall logo box keeps the rules' lines apart on large photos.
                 out.push_back({mp, 3, 2, portrait, style, 700, 0});
             }
-    for (const BorderStyle style : {BorderStyle::Default, BorderStyle::Split}) {
+    for (const FrameStyle* style : {kDefault, kSplit}) {
         out.push_back({12.0, 4, 3, false, style, 0, 0});
         out.push_back({8.0, 16, 9, false, style, 700, 0});
         // A middle that would cross the lines over; one that parts them further.
@@ -220,8 +223,8 @@ TEST(TextRows, CanonIxus430SampleReadsAsTwoLinesPerBlock)
     const QString src = QStringLiteral(QM_SAMPLES_DIR "/jpeg/Canon_IXUS_430.jpg");
     const PhotoRecord r = get_exif(src);
     QTemporaryDir out;
-    for (const BorderStyle style : {BorderStyle::Default, BorderStyle::Split}) {
-        const QString name = style == BorderStyle::Default ? QStringLiteral("默认") : QStringLiteral("Mi徕卡");
+    for (const FrameStyle* style : {kDefault, kSplit}) {
+        const QString name = style->display_name();
         const QString target = out.filePath(QStringLiteral("out.jpg"));
         image_borde(DataRoot::working_folder(), src, r, 95, kFont, 99, QStringLiteral("#000000"), 99, 0, target, 99,
                     99, name, 0);
@@ -231,13 +234,13 @@ TEST(TextRows, CanonIxus430SampleReadsAsTwoLinesPerBlock)
         LayoutParams p;
         p.width = 2272;
         p.height = 1704;
-        p.style = style;
+        p.geometry = style->geometry;
         const BorderLayout l = compute_layout(p, QImageReader(QStringLiteral("Source/Logo/Canon.png")).size());
         ASSERT_EQ(img.size(), l.canvas);
         const int strip_top = l.photo_at.y() + p.height + 1;
         const int logo_right = l.logo_at.x() + l.logo_scaled.width() + 2;
         std::vector<QRect> blocks{QRect(logo_right, strip_top, img.width() - logo_right, img.height() - strip_top)};
-        if (style == BorderStyle::Split)
+        if (style == kSplit)
             blocks.push_back(QRect(0, strip_top, l.logo_at.x() - 2, img.height() - strip_top));
         for (const QRect& block : blocks) {
             const auto bands = ink_bands(img, block);

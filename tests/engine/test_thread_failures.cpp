@@ -131,9 +131,7 @@ TEST_F(ThreadFailure, FailingCoderFailsTheTwoThreadRender)
     QDir().mkpath(path(QStringLiteral("out")));
     fail_stripe_output_for_test(1);
     try {
-        render_framed(data(), src, record(), 90, font_, 99, QStringLiteral("#000000"), 99, 0,
-                      path(QStringLiteral("out/o.jpg")), 99, 99, QStringLiteral("默认"), 0,
-                      std::nullopt, RenderRun{});
+        render_framed(data(), request(src, path(QStringLiteral("out/o.jpg"))));
         ADD_FAILURE() << "rendered";
     } catch (const EngineError& e) {
         EXPECT_TRUE(e.message().contains(QLatin1String("cannot encode: out of memory")))
@@ -165,7 +163,7 @@ TEST_F(ThreadFailure, RefusedBatchWorkerEndsTheBatchWithNothingWritten)
         sources << photo(QStringLiteral("p%1.jpg").arg(i), 300, 200);
         outputs << path(QStringLiteral("out/o%1.jpg").arg(i));
     }
-    BatchSettings settings;
+    FrameLook settings;
     settings.font = font_;
     BatchOptions o;
     o.jobs = 3;
@@ -191,9 +189,10 @@ TEST_F(ThreadFailure, AbandonedRenderStartsNothing)
     run.cancel = &cancel;
     QDir().mkpath(path(QStringLiteral("out")));
     try {
-        render_framed(data(), path(QStringLiteral("no such photo.jpg")), record(), 90, font_, 99,
-                      QStringLiteral("#000000"), 99, 0, path(QStringLiteral("out/o.jpg")), 99, 99,
-                      QStringLiteral("默认"), 0, std::nullopt, run);
+        render_framed(
+            data(),
+            request(path(QStringLiteral("no such photo.jpg")), path(QStringLiteral("out/o.jpg"))),
+            run);
         ADD_FAILURE() << "rendered";
     } catch (const EngineError& e) {
         EXPECT_TRUE(e.message().endsWith(QLatin1String("o.jpg: abandoned")))

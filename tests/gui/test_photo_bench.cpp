@@ -133,14 +133,14 @@ TEST_F(PhotoBench, SliderStepAgainstEnginePreview)
     for (int i = 0; i <= kSteps; ++i) {
         QElapsedTimer t;
         t.start();
-        namespace d = Function::render_default;
         Function::RenderRun run;
         run.thumbnail_png = PhotoPage::kPreviewThumbnailFile;
-        Function::render_framed(page->data_root, photo, record, Function::kPreviewQuality,
-                                fixed_font(), d::fontsize + i % 2, d::fontcolor, d::logo_size,
-                                d::middle, PhotoPage::kPreviewFile, d::bottom_blank,
-                                d::horizontal_blank, d::style, 0,
-                                QPointF(Function::kPreviewDpi, Function::kPreviewDpi), run);
+        Function::RenderRequest q{photo, record, {}, PhotoPage::kPreviewFile};
+        q.look.quality = Function::kPreviewQuality;
+        q.look.font = fixed_font();
+        q.look.fontsize += i % 2;
+        q.look.dpi = QPointF(Function::kPreviewDpi, Function::kPreviewDpi);
+        Function::render_framed(page->data_root, q, run);
         if (i > 0) // the first warms the caches
             engine_ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }

@@ -115,30 +115,17 @@ protected:
     // The preview the controls give now, rendered apart from the page.
     QImage expected_preview()
     {
-        const BatchSnapshot c{{},
-                              page->quality_slider->value(),
-                              page->fontbox->text(),
-                              page->fontsize_slider->value(),
-                              QStringLiteral("#000000"),
-                              page->middle_slider->value(),
-                              page->logo_slider->value(),
-                              page->bottom_blank_slider->value(),
-                              {},
-                              page->horizontal_blank_slider->value(),
-                              page->style_box->currentText()};
-        const page_jobs::Order o{page->data_root,
-                                 pages->file_label->text(),
-                                 page->exif_dict,
-                                 c.quality,
-                                 c.font,
-                                 c.fontsize,
-                                 c.fontcolor,
-                                 c.logo_size,
-                                 c.middle,
-                                 c.bottom_blank,
-                                 c.horizontal_blank,
-                                 c.style,
-                                 page->rotatecount};
+        Function::FrameLook look;
+        look.quality = page->quality_slider->value();
+        look.font = page->fontbox->text();
+        look.fontsize = page->fontsize_slider->value();
+        look.middle = page->middle_slider->value();
+        look.logo_size = page->logo_slider->value();
+        look.bottom_blank = page->bottom_blank_slider->value();
+        look.horizontal_blank = page->horizontal_blank_slider->value();
+        look.style = page->style_box->currentText();
+        look.rotation = page->rotatecount;
+        const page_jobs::Order o{page->data_root, pages->file_label->text(), page->exif_dict, look};
         const page_jobs::Previewed p = page_jobs::preview(
             o, path("expected.jpg"), path("expected.png"), window->devicePixelRatioF(),
             std::make_shared<std::atomic<bool>>(false));

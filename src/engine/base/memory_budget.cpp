@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Function {
@@ -27,6 +28,32 @@ int64_t read_memory_budget(const QString& settings_path)
         throw EngineError(QStringLiteral("%1: \"render_memory_mb\" is not a positive whole number of MiB")
                               .arg(settings_path));
     return int64_t(mb) << 20;
+}
+
+namespace {
+
+// Rows of the canvas that wait between the decoder and the coders: chunks
+// of rows, or two queued bands of a stripe's height (the band delivered is
+// exchanged for a stripe buffer, counted with the coders').
+constexpr int64_t kRowsInFlight = 256;
+constexpr int64_t kBandsInFlight = 2;
+
+} // namespace
+
+int64_t peak_render_bytes(const RenderPlan& p)
+{
+    const int64_t row = int64_t(p.canvas.width()) * 4;
+    const int64_t stripe = int64_t(p.stripe_rows) * row;
+    const int64_t strip_rows = std::max<int64_t>(0, int64_t(p.canvas.height()) - p.photo.height());
+    int64_t bytes = row * strip_rows;
+    bytes += std::max(row * kRowsInFlight, stripe * kBandsInFlight);
+    if (p.stripe_rows > 0)
+        bytes += stripe * (int64_t(std::max(p.coders, 1)) + 1);
+    bytes += p.decoder_bytes;
+    if (p.photo_held)
+        bytes += int64_t(p.stored.width()) * p.stored.height() * 3;
+    bytes += int64_t(p.logo.width()) * p.logo.height() * 8;
+    return bytes;
 }
 
 void check_memory_budget(const QString& path, int64_t bytes, int64_t budget)

@@ -4,7 +4,7 @@
 #include "engine/base/thread_start.h"
 #include "engine/base/usable_cores.h"
 #include "engine/codec/jpeg_codec.h"
-#include "engine/codec/jpeg_row_writer.h"
+#include "engine/codec/row_writer.h"
 #include "engine/metadata/exif_block.h"
 #include "engine/record/exif_record.h"
 #include "engine/render/image_borde.h"
@@ -50,42 +50,54 @@ qint64 default_memory_budget()
     return qint64(1) << 30;
 }
 
-qint64 estimate_render_bytes(const QString& source)
-{
-    const PhotoSource reader(source);
-    const PixelTurn turn = reader.upright_turn(ExifBlock(reader.exif(), source).orientation());
-    const QSize src = reader.size();
-    const QSize upright = turn.apply(src);
-    const qint64 canvas_w = qint64(upright.width()) * 103 / 100 + 1;
-    // Rows in flight and the strip's band, a generous share of the height.
-    const qint64 rows = 6 * 32 + qint64(upright.height()) / 4;
-    qint64 bytes = canvas_w * 4 * rows + QFileInfo(source).size();
-    if (!reader.streams(turn))
-        bytes += qint64(src.width()) * src.height() * 3 + (reader.is_heif() ? reader.decoder_bytes() : 0);
-    return bytes;
-}
-
 namespace {
 
 // Fonts, logo, codec state: what every render holds whatever its photo.
 constexpr qint64 kFixedBytes = qint64(24) << 20;
 
+qint64 font_bytes(const DataRoot& data, const FrameLook& look)
+{
+    qint64 bytes = 0;
+    for (const QString& font : {look.font, data.fixed_font()})
+        bytes += QFileInfo(font).size();
+    return bytes;
+}
+
+// A batch's photo is rendered upright, coded on one thread.
+RenderRequest batch_request(const QString& source, const QString& output, const PhotoRecord& record,
+                            const FrameLook& look)
+{
+    RenderRequest request{source, record, look, output};
+    request.look.rotation = 0;
+    return request;
+}
+
+RenderRun batch_run()
+{
+    RenderRun run;
+    run.one_thread = true;
+    return run;
+}
+
 struct Slot {
     bool done = false;
     BatchFile file;
-    std::unique_ptr<JpegRowWriter> writer;
+    std::unique_ptr<RowWriter> writer;
 };
 
 class Batch {
 public:
-    Batch(const DataRoot& data, const QStringList& sources, const QStringList& outputs, const BatchSettings& settings,
-          const BatchOptions& options)
-        : data_(data), sources_(sources), outputs_(outputs), settings_(settings), options_(options),
-          slots_(size_t(sources.size()))
+    Batch(const DataRoot& data, const QStringList& sources, const QStringList& outputs,
+          const FrameLook& look, const BatchOptions& options)
+        : data_(data)
+        , sources_(sources)
+        , outputs_(outputs)
+        , look_(look)
+        , options_(options)
+        , slots_(size_t(sources.size()))
     {
         budget_ = options.memory_budget > 0 ? options.memory_budget : default_memory_budget();
-        for (const QString& font : {settings.font, data.fixed_font()})
-            font_bytes_ += QFileInfo(font).size();
+        font_bytes_ = font_bytes(data, look);
     }
 
     BatchSummary run(const std::function<void(const BatchFile&)>& on_file, const std::function<void(int)>& on_wait)
@@ -144,7 +156,11 @@ public:
         stop();
         for (std::thread& t : workers)
             t.join();
+        summary.most_at_once = most_at_once_;
         // Outputs rendered past a stop go with their temporary files.
+        for (Slot& slot : slots_)
+            if (slot.writer)
+                slot.writer->discard();
         slots_.clear();
         if (failure)
             std::rethrow_exception(failure);
@@ -174,7 +190,7 @@ private:
         f.index = i;
         f.source = sources_[i];
         f.output = outputs_[i];
-        std::unique_ptr<JpegRowWriter> writer;
+        std::unique_ptr<RowWriter> writer;
         qint64 held = 0;
         try {
             // A stopped batch starts no more work, not even a header read.
@@ -186,20 +202,17 @@ private:
             }
             qint64 need = kFixedBytes + font_bytes_;
             try {
-                need += estimate_render_bytes(f.source);
+                need += estimate_render_bytes(batch_request(f.source, f.output, f.record, look_),
+                                              batch_run());
             } catch (const EngineError&) {
                 // An unreadable photo fails in the render, with its message.
             }
             held = acquire(need);
             abandon_if_stopped(f.output);
-            RenderRun run;
-            run.one_thread = true;
+            RenderRun run = batch_run();
             run.uncommitted = &writer;
             run.cancel = &cancel_;
-            run.strip_gps = settings_.strip_gps;
-            const BatchSettings& s = settings_;
-            render_framed(data_, f.source, f.record, s.quality, s.font, s.fontsize, s.fontcolor, s.logo_size, s.middle,
-                          f.output, s.bottom_blank, s.horizontal_blank, s.style, 0, s.dpi, run);
+            render_framed(data_, batch_request(f.source, f.output, f.record, look_), run);
             f.ok = true;
         } catch (const std::exception& e) {
             writer.reset();
@@ -237,6 +250,7 @@ private:
             return 0;
         in_use_ += bytes;
         ++running_;
+        most_at_once_ = std::max(most_at_once_, running_);
         return bytes;
     }
 
@@ -286,7 +300,7 @@ private:
     const DataRoot& data_;
     const QStringList& sources_;
     const QStringList& outputs_;
-    const BatchSettings& settings_;
+    const FrameLook& look_;
     const BatchOptions& options_;
     qint64 budget_ = 0;
     qint64 font_bytes_ = 0;
@@ -298,6 +312,7 @@ private:
     int committed_ = 0;
     int window_ = 4;
     int running_ = 0;
+    int most_at_once_ = 0;
     int rendered_ = 0; // photos rendered well
     int reported_ = 0; // of those, told to on_rendered
     qint64 in_use_ = 0;
@@ -307,13 +322,21 @@ private:
 
 } // namespace
 
-BatchSummary run_batch(const DataRoot& data, const QStringList& sources, const QStringList& outputs, const BatchSettings& settings,
-                       const BatchOptions& options, const std::function<void(const BatchFile&)>& on_file,
+qint64 batch_photo_bytes(const DataRoot& data, const QString& source, const FrameLook& look)
+{
+    return kFixedBytes + font_bytes(data, look) +
+        estimate_render_bytes(batch_request(source, QString(), PhotoRecord::empty(), look),
+                              batch_run());
+}
+
+BatchSummary run_batch(const DataRoot& data, const QStringList& sources, const QStringList& outputs,
+                       const FrameLook& look, const BatchOptions& options,
+                       const std::function<void(const BatchFile&)>& on_file,
                        const std::function<void(int)>& on_wait)
 {
     if (outputs.size() != sources.size())
         throw EngineError(QStringLiteral("a batch needs one output per source"));
-    Batch batch(data, sources, outputs, settings, options);
+    Batch batch(data, sources, outputs, look, options);
     return batch.run(on_file, on_wait);
 }
 

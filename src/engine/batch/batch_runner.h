@@ -2,6 +2,7 @@
 
 #include "engine/record/photo_record.h"
 #include "engine/settings/data_root.h"
+#include "engine/settings/frame_look.h"
 
 #include <QPointF>
 #include <QString>
@@ -11,21 +12,6 @@
 #include <optional>
 
 namespace Function {
-
-// The settings every photo of a batch is rendered with.
-struct BatchSettings {
-    int quality = 80;
-    QString font;
-    int fontsize = 99;
-    QString fontcolor = QStringLiteral("#000000");
-    int middle = 0;
-    int logo_size = 99;
-    int bottom_blank = 99;
-    int horizontal_blank = 99;
-    QString style = QStringLiteral("默认");
-    std::optional<QPointF> dpi;
-    bool strip_gps = false;
-};
 
 struct BatchOptions {
     int jobs = 0;              // photos rendered at once; 0: one per core
@@ -52,9 +38,11 @@ struct BatchSummary {
     int written = 0;
     int failed = 0;
     int skipped = 0; // not reached: the run stopped at a failure
+    int most_at_once = 0; // the most photos that were rendering at one time
 };
 
-// Renders each source (with the data files of `data`), with its own record and no rotation, into
+// Renders each source (with the data files of `data`) as `look` has it, but with its own record
+// and no rotation (look.rotation is ignored), into
 // the output of the same index, several at once on worker threads, and commits the outputs in list
 // order: the output of file k appears only after those of 1..k-1. An output never replaces a file:
 // it takes the first free name of the one given, then " (2)", " (3)"... (commit_as_new), so sources
@@ -64,11 +52,12 @@ struct BatchSummary {
 // file is committed: the outputs rendered ahead are discarded with their temporary files.
 //
 // Photos run at once: `jobs`, at most one per file, fewer while the photos
-// in work would not fit the memory budget (each is estimated from its
-// header: the whole decoded photo for a turned one, the rows in flight and
-// the strip otherwise). A photo larger than the budget runs alone.
-BatchSummary run_batch(const DataRoot& data, const QStringList& sources, const QStringList& outputs, const BatchSettings& settings,
-                       const BatchOptions& options, const std::function<void(const BatchFile&)>& on_file,
+// in work would not fit the memory budget (each weighed by
+// batch_photo_bytes, from its header). A photo larger than the budget runs
+// alone.
+BatchSummary run_batch(const DataRoot& data, const QStringList& sources, const QStringList& outputs,
+                       const FrameLook& look, const BatchOptions& options,
+                       const std::function<void(const BatchFile&)>& on_file,
                        const std::function<void(int)>& on_wait = {});
 
 // The cores this process may use (its affinity).
@@ -78,7 +67,10 @@ int core_count();
 // cannot say).
 qint64 default_memory_budget();
 
-// The memory one render of `source` is expected to hold at its peak.
-qint64 estimate_render_bytes(const QString& source);
+// The memory a batch holds for one photo of `source` in `look`: its
+// render's peak (estimate_render_bytes, coded on one thread, as a batch
+// renders) and what any render holds beside it (fonts, logo, codec state).
+// Throws EngineError when the photo cannot be read.
+qint64 batch_photo_bytes(const DataRoot& data, const QString& source, const FrameLook& look);
 
 } // namespace Function

@@ -256,6 +256,19 @@ QString JpegRowWriter::commit_as_new()
     return Function::commit_as_new(d.file, path_);
 }
 
+void JpegRowWriter::discard() noexcept
+{
+    Impl& d = *d_;
+    // The coders stop before the file they write to goes.
+    d.stripes.reset();
+    d.release();
+    d.finished = false;
+    // A cancelled file's commit removes its temporary file at once.
+    d.file.cancelWriting();
+    if (d.file.isOpen())
+        (void)d.file.commit();
+}
+
 void JpegRowWriter::fail(Impl& d)
 {
     d.release();

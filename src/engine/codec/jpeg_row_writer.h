@@ -2,6 +2,7 @@
 
 #include "engine/base/band_buffer.h"
 #include "engine/codec/jpeg_codec.h"
+#include "engine/codec/row_writer.h"
 
 #include <QSize>
 #include <QString>
@@ -17,41 +18,34 @@ namespace Function {
 // as write_jpeg: baseline, 4:4:4, JFIF density, EXIF, ICC and carried
 // segments.
 // Every failure throws an EngineError naming the target.
-class JpegRowWriter {
+class JpegRowWriter final : public RowWriter {
 public:
     // With `threads` above 1 and more than one stripe of rows, the picture
     // is coded on that many threads (StripeEncoder).
     JpegRowWriter(const QString& path, QSize size, const JpegWriteOptions& options, int threads = 1);
-    ~JpegRowWriter();
+    ~JpegRowWriter() override;
     JpegRowWriter(const JpegRowWriter&) = delete;
     JpegRowWriter& operator=(const JpegRowWriter&) = delete;
 
-    const QString& path() const { return path_; }
+    const QString& path() const override { return path_; }
     QSize size() const { return size_; }
     int rows_written() const { return rows_; }
 
-    // The next `count` rows, each size().width() pixels of Format_RGB32.
-    void write_rows(const uchar* const* rows, int count);
-    // Rows per band that write_band() takes without a copy; 0 when it copies.
-    int band_rows() const;
-    // The next `count` rows, laid out one after another in `pixels`, which
-    // may be taken in exchange for a buffer of the same size. With `white`
-    // every pixel is white and `pixels` need not be filled.
-    void write_band(BandBuffer& pixels, int count, bool white);
-    // After the last row: completes the data under the temporary name and
-    // frees the encoder. The target is still untouched.
-    void finish();
+    // As RowWriter has them. finish() also frees the encoder; the target is
+    // still untouched then.
+    void write_rows(const uchar* const* rows, int count) override;
+    int band_rows() const override;
+    void write_band(BandBuffer& pixels, int count, bool white) override;
+    void finish() override;
     // After finish(), before the file is put in place: overwrites bytes of
     // the EXIF block written in the header, `at` counted from its TIFF
     // header, with values known only once every row has passed. The block
     // keeps its size.
     void patch_exif(qint64 at, const QByteArray& bytes);
-    // Moves the finished file into place.
-    void commit();
-    // Puts the finished file in place under a name that did not exist: its
-    // path, or the first free one numbered " (2)", " (3)"... (commit_as_new).
-    // Returns the path taken.
-    QString commit_as_new();
+    void commit() override;
+    // commit_as_new of output_path.h, with the temporary file.
+    QString commit_as_new() override;
+    void discard() noexcept override;
 
 private:
     struct Impl;

@@ -7,32 +7,18 @@
 
 namespace Function {
 
-BorderStyle parse_style(const QString& style)
-{
-    if (style == QStringLiteral("默认"))
-        return BorderStyle::Default;
-    if (style == QStringLiteral("Mi徕卡"))
-        return BorderStyle::Split;
-    throw EngineError(QStringLiteral("unknown border style \"%1\"").arg(style));
-}
-
 namespace {
 
 // Canvas: a side margin of kSideFactor * W in all, and a bottom strip of
 // (style's factor) * (bottom_blank + 1) / 100 * H.
 constexpr double kSideFactor = 0.03;
-constexpr double kStripLandscape = 0.2, kStripPortrait = 0.16;           // "默认"
-constexpr double kSplitStripLandscape = 0.16, kSplitStripPortrait = 0.14; // "Mi徕卡"
 // The photo's top-left corner, both from W. The top margin pushes the strip
 // down, so its centre line lies half that margin below H * (1 + kh / 2).
 constexpr double kPhotoLeft = 0.015, kPhotoTop = 0.024;
 constexpr double kCentreDrop = 0.012;
-// Logo scale grows with the pixel count: kLogoScale at kLogoScalePixels.
+// Logo scale grows with the pixel count: kLogoScale at kLogoScalePixels,
+// times the style's own.
 constexpr double kLogoScale = 0.58, kLogoScalePixels = 21000000;
-constexpr double kSplitLogoScale = 0.6;
-// The logo's left edge as a share of the canvas width, before horizontal_blank.
-constexpr double kLogoLeft = 0.09, kSplitLogoLeft = 0.55;
-constexpr double kSplitLeftBlock = 0.06;
 // Font sizes in hundredths of a pixel per pixel of width, scaled by
 // fontsize percent, over kFontWidth: user font, time line, lens line.
 constexpr double kFontWidth = 6000;
@@ -59,15 +45,12 @@ BorderLayout compute_layout(const LayoutParams& p, QSize logo)
 {
     const double W = p.width;
     const double H = p.height;
-    const bool split = p.style == BorderStyle::Split;
+    const StyleGeometry& g = p.geometry;
     const bool landscape = p.width >= p.height;
     BorderLayout l;
 
     l.kw = kSideFactor;
-    if (split)
-        l.kh = (landscape ? kSplitStripLandscape : kSplitStripPortrait) * (p.bottom_blank + 1) / 100;
-    else
-        l.kh = (landscape ? kStripLandscape : kStripPortrait) * (p.bottom_blank + 1) / 100;
+    l.kh = (landscape ? g.strip_landscape : g.strip_portrait) * (p.bottom_blank + 1) / 100;
     l.cw = W * (1 + l.kw);
     l.ch = H * (1 + l.kh);
     l.canvas = QSize(int(trunc_int(l.cw)), int(trunc_int(l.ch)));
@@ -77,20 +60,18 @@ BorderLayout compute_layout(const LayoutParams& p, QSize logo)
     // W * H is an exact integer product before it meets the reals.
     const double area = double(int64_t(p.width) * int64_t(p.height));
     l.s = kLogoScale * area / kLogoScalePixels;
-    if (split)
-        l.s = l.s * kSplitLogoScale;
+    l.s = l.s * g.logo_scale;
 
     l.lw = floor_div(int64_t(logo.width()) * p.logo_size, int64_t(100));
     l.lh = floor_div(int64_t(logo.height()) * p.logo_size, int64_t(100));
 
-    const double a = split ? kSplitLogoLeft : kLogoLeft;
-    l.xl = l.cw * a * p.horizontal_blank / 100;
+    l.xl = l.cw * g.logo_left * p.horizontal_blank / 100;
     place_logo(l);
 
     l.f = font_pixels(kUserFont, p.width, p.fontsize);
     l.f2 = font_pixels(kTimeFont, p.width, p.fontsize);
     l.f3 = font_pixels(kLensFont, p.width, p.fontsize);
-    l.left_x = int(trunc_int(l.cw * kSplitLeftBlock * p.horizontal_blank / 100));
+    l.left_x = int(trunc_int(l.cw * g.left_block * p.horizontal_blank / 100));
     return l;
 }
 

@@ -10,10 +10,18 @@
 
 namespace Function {
 
-enum class BorderStyle { Default, Split };
+// A style's own constants of the layout rules (its entry of frame_styles()).
+struct StyleGeometry {
+    // The strip's height per photo height at bottom_blank 99, for a
+    // landscape (or square) photo and for a portrait one.
+    double strip_landscape = 0, strip_portrait = 0;
+    double logo_scale = 1; // times the scale the pixel count gives
+    double logo_left = 0; // the logo's left edge per canvas width at horizontal_blank 100
+    double left_block = 0; // the left block's x (left_x) per canvas width, likewise
+};
 
-// "默认" or "Mi徕卡"; anything else throws EngineError.
-BorderStyle parse_style(const QString& style);
+// The first style's, which LayoutParams start with (frame_style.cpp).
+StyleGeometry default_style_geometry();
 
 struct LayoutParams {
     int width = 0;  // W: photo width after rotation
@@ -22,7 +30,7 @@ struct LayoutParams {
     int horizontal_blank = render_default::horizontal_blank;
     int logo_size = render_default::logo_size;
     int fontsize = render_default::fontsize;
-    BorderStyle style = BorderStyle::Default;
+    StyleGeometry geometry = default_style_geometry();
 };
 
 // Every quantity of a render that does not depend on the text measure.
@@ -41,7 +49,7 @@ struct BorderLayout {
     double xc = 0;            // centre of the region right of the logo
     int f = 0;                // pixel size of the user's font
     int f2 = 0, f3 = 0;       // fixed font sizes (split layout)
-    int left_x = 0;           // left block x (split layout)
+    int left_x = 0; // left block x (for styles with lines there)
 
     double logo_top() const { return yc - double(lh) * s / 2; }
     double logo_bottom() const { return yc + double(lh) * s / 2; }

@@ -13,6 +13,8 @@
 
 namespace Function {
 
+struct FrameStyle;
+
 // The texts of the strip: two lines in "默认", four in "Mi徕卡".
 struct StripLines {
     QString first, second; // default style
@@ -31,12 +33,12 @@ struct StripMarks {
 };
 
 // The lines placed on the canvas of `lay` as the rules of `style` place
-// them (its fonts need fixed_f2 and fixed_f3 in "Mi徕卡"), with `photo_height`
+// them (in the fonts style.fonts gave), with `photo_height`
 // H. Where a mark would leave the strip, the rules give way, and `lay` (the
 // logo's box, the canvas's height) with it: a logo past the canvas's right
 // edge shrinks; text wider than its room is set smaller; the strip grows to
 // hold the marks' height. The logo itself is added by add_strip_logo().
-StripMarks place_strip_marks(BorderLayout& lay, BorderStyle style, int photo_height,
+StripMarks place_strip_marks(BorderLayout& lay, const FrameStyle& style, int photo_height,
                              const StripLines& lines, const StripFonts& fonts, int middle);
 
 // The logo (unscaled) resized into its box of `lay` and added to `marks`.

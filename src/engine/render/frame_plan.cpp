@@ -20,10 +20,6 @@ constexpr int64_t kMaxCanvasPixels = int64_t(1) << 30;
 constexpr int kMaxJpegSide = 65500;
 
 const QString kFallbackLogo = QStringLiteral("Koadk");
-const QString kFallbackLine1 = QStringLiteral(
-    "Wish to be companion to form important moments in your life.");
-const QString kFallbackLine2 = QStringLiteral(" Always With you.");
-
 // A null image when the file cannot be opened as an image, also when its
 // header claims more pixels than a logo can need: that is refused before
 // anything is inflated. PNG goes through libpng's quiet interface.
@@ -39,7 +35,7 @@ struct Chosen {
 };
 
 Chosen choose_logo_and_lines(const DataRoot& data, const QHash<QString, QString>& table,
-                             const PhotoRecord& r, BorderStyle style, const ShotDate& date)
+                             const PhotoRecord& r, const FrameStyle& style, const ShotDate& date)
 {
     Chosen c;
     if (const std::optional<QString> base = logo_for_make(table, r.value(key::make)))
@@ -52,28 +48,7 @@ Chosen choose_logo_and_lines(const DataRoot& data, const QHash<QString, QString>
             throw EngineError(QStringLiteral("%1: cannot open the fallback logo: %2")
                                   .arg(data.logo(kFallbackLogo), why));
     }
-
-    StripLines& l = c.lines;
-    if (style == BorderStyle::Default) {
-        if (fallback) {
-            l.first = kFallbackLine1;
-            l.second = kFallbackLine2;
-        } else {
-            l.first = r.value(key::model) + QStringLiteral("   ") + r.value(key::lens);
-            l.second = QStringLiteral("光圈:f%1  快门:%2S  ISO:%3  焦距:%4  时间:%5")
-                           .arg(r.value(key::aperture), r.value(key::exposure), r.value(key::iso),
-                                r.value(key::focal), date.date_text());
-        }
-    } else if (fallback && r.value(key::model).isEmpty()) {
-        l.lens = kFallbackLine2;
-    } else {
-        l.info = QStringLiteral("f/%1  %2  ISO%3  %4mm")
-                     .arg(r.value(key::aperture), r.value(key::exposure), r.value(key::iso),
-                          r.value(key::focal));
-        l.time = date.date_time_text() + QStringLiteral("  ") + r.value(key::artist);
-        l.model = r.value(key::model);
-        l.lens = r.value(key::lens);
-    }
+    c.lines = style.compose(r, date, fallback);
     return c;
 }
 
@@ -133,29 +108,25 @@ BorderLayout checked_layout(const LayoutParams& p, QSize logo, const QString& fi
 }
 
 StripFonts load_fonts(const DataRoot& data, const QString& font_file, const QString& fontcolor,
-                      const BorderLayout& lay, BorderStyle style)
+                      const BorderLayout& lay, const FrameStyle& style)
 {
     const QColor colour = parse_colour(fontcolor);
-    StripFonts f{colour, TextFont::load(font_file, lay.f), std::nullopt, std::nullopt};
-    if (style == BorderStyle::Split) {
-        f.fixed_f2 = TextFont::load(data.fixed_font(), lay.f2);
-        f.fixed_f3 = f.fixed_f2->at_size(lay.f3);
-    }
-    return f;
+    return style.fonts(StripFonts{colour, TextFont::load(font_file, lay.f), std::nullopt, std::nullopt},
+                       data.fixed_font(), lay);
 }
 
 } // namespace
 
 FramePlan plan_frame(const DataRoot& data, const QHash<QString, QString>& table,
-                     const PhotoRecord& record, const LayoutParams& params, const QString& font_file,
-                     const QString& fontcolor, int middle, const QString& file_path)
+                     const PhotoRecord& record, const FrameStyle& style, const LayoutParams& params,
+                     const QString& font_file, const QString& fontcolor, int middle,
+                     const QString& file_path)
 {
     const ShotDate date = ShotDate::parse(record.value(key::datetime));
-    Chosen chosen = choose_logo_and_lines(data, table, record, params.style, date);
+    Chosen chosen = choose_logo_and_lines(data, table, record, style, date);
     BorderLayout lay = checked_layout(params, chosen.logo.size(), file_path);
-    StripMarks placed = place_strip_marks(lay, params.style, params.height, chosen.lines,
-                                          load_fonts(data, font_file, fontcolor, lay, params.style),
-                                          middle);
+    StripMarks placed = place_strip_marks(lay, style, params.height, chosen.lines,
+                                          load_fonts(data, font_file, fontcolor, lay, style), middle);
     return FramePlan{lay, std::move(placed), std::move(chosen.logo)};
 }
 

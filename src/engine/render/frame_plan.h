@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/layout/border_layout.h"
+#include "engine/layout/frame_style.h"
 #include "engine/layout/strip_marks.h"
 #include "engine/record/photo_record.h"
 #include "engine/settings/data_root.h"
@@ -22,11 +23,12 @@ struct FramePlan {
 };
 
 // The logo and lines chosen from `record` (through the make table
-// `table`), the layout of `params` around them, and the lines placed with
+// `table`) as `style` composes them, the layout of `params` around them, and the lines placed with
 // the fonts they are drawn in. Throws EngineError, naming `file_path`,
 // for values whose canvas, text or logo could not be held or written.
 FramePlan plan_frame(const DataRoot& data, const QHash<QString, QString>& table,
-                     const PhotoRecord& record, const LayoutParams& params, const QString& font_file,
+                     const PhotoRecord& record, const FrameStyle& style, const LayoutParams& params,
+                     const QString& font_file,
                      const QString& fontcolor, int middle, const QString& file_path);
 
 // Refuses a framed photo too large to hold or to write as JPEG.

@@ -8,10 +8,12 @@
 #include "engine/codec/jpeg_codec.h"
 #include "engine/codec/jpeg_encoder_setup.h"
 #include "engine/codec/jpeg_row_writer.h"
+#include "engine/codec/jpeg_stripes.h"
 #include "engine/codec/logo_png.h"
 #include "engine/codec/stored_png.h"
 #include "engine/layout/border_layout.h"
 #include "engine/layout/floor_division.h"
+#include "engine/layout/frame_style.h"
 #include "engine/layout/strip_marks.h"
 #include "engine/layout/text_font.h"
 #include "engine/metadata/exif_block.h"
@@ -38,20 +40,46 @@ namespace Function {
 
 namespace {
 
+// Threads that code the output of a render run as `run` says. Coding is
+// the larger half of the work: it gets every core, beside the thread that
+// decodes.
+int coders_for(const RenderRun& run)
+{
+    if (run.one_thread)
+        return 1;
+    return run.coders > 0 ? run.coders : std::min(usable_cores(), 8);
+}
+
+// What a render of `source` laid out as `lay` holds. A streamed render holds
+// rows in flight and the strip's band; a turned one the whole photo,
+// decoded when its rows are first asked for. The output is coded in stripes
+// when it has more rows than one (JpegRowWriter).
+RenderPlan plan_of(const PhotoSource& source, PixelTurn turn, const BorderLayout& lay,
+                   QSize photo_size, int coders)
+{
+    RenderPlan plan;
+    plan.canvas = lay.canvas;
+    plan.photo = photo_size;
+    plan.stored = source.size();
+    plan.photo_held = !source.streams(turn);
+    plan.decoder_bytes = source.decoder_bytes();
+    plan.coders = coders;
+    const int stripe_rows = StripeEncoder::stripe_rows(lay.canvas.width());
+    if (coders > 1 && lay.canvas.height() > stripe_rows)
+        plan.stripe_rows = stripe_rows;
+    plan.logo = lay.logo_scaled;
+    return plan;
+}
+
 // Refuses a render over the memory budget before the decode starts: nothing
-// full-size exists before the data has given its first rows. A streamed
-// render holds rows in flight and the strip's band; a turned one the whole
-// photo at three bytes a pixel, decoded when its rows are first asked for.
-void check_budget(const DataRoot& data, PhotoSource& source, PixelTurn turn, const BorderLayout& lay,
-                  QSize photo_size, const QString& file_path)
+// full-size exists before the data has given its first rows.
+void check_budget(const DataRoot& data, PhotoSource& source, PixelTurn turn,
+                  const BorderLayout& lay, QSize photo_size, int coders, const QString& file_path)
 {
     const int64_t budget = read_memory_budget(data.settings());
-    const bool streamed = source.streams(turn);
     source.set_memory_budget(budget);
-    check_memory_budget(file_path, int64_t(lay.canvas.width()) * (lay.canvas.height() - photo_size.height() + 256) * 4
-                            + source.decoder_bytes()
-                            + (streamed ? 0 : int64_t(photo_size.width()) * photo_size.height() * 3)
-                            + int64_t(lay.logo_scaled.width()) * lay.logo_scaled.height() * 8, budget);
+    check_memory_budget(file_path,
+                        peak_render_bytes(plan_of(source, turn, lay, photo_size, coders)), budget);
 }
 
 // The source's EXIF block (marked, and upright when the pixels were
@@ -91,7 +119,10 @@ void check_cancel(const std::atomic<bool>* cancel, const QString& outputname)
 
 class WriterSink : public RowSink {
 public:
-    WriterSink(JpegRowWriter& writer, const std::atomic<bool>* cancel) : writer_(writer), cancel_(cancel) {}
+    WriterSink(RowWriter& writer, const std::atomic<bool>* cancel)
+        : writer_(writer), cancel_(cancel)
+    {
+    }
     void put(const uchar* const* rows, int count) override
     {
         check_cancel(cancel_, writer_.path());
@@ -105,7 +136,7 @@ public:
     }
 
 private:
-    JpegRowWriter& writer_;
+    RowWriter& writer_;
     const std::atomic<bool>* cancel_;
 };
 
@@ -142,6 +173,28 @@ double lap(QElapsedTimer& t)
 
 } // namespace
 
+int64_t estimate_render_bytes(const RenderRequest& request, const RenderRun& run)
+{
+    const FrameLook& look = request.look;
+    const FrameStyle& style = find_style(look.style);
+    const PhotoSource source(request.source);
+    const PixelTurn turn = source
+                               .upright_turn(ExifBlock(source.exif(), request.source).orientation())
+                               .then_rotate(look.rotation);
+    const QSize photo_size = turn.apply(source.size());
+    // The rules' layout before the text is measured and the logo read: the
+    // strip grows for its marks only in unusual shapes.
+    const BorderLayout lay = compute_layout(LayoutParams{.width = photo_size.width(),
+                                                         .height = photo_size.height(),
+                                                         .bottom_blank = look.bottom_blank,
+                                                         .horizontal_blank = look.horizontal_blank,
+                                                         .logo_size = look.logo_size,
+                                                         .fontsize = look.fontsize,
+                                                         .geometry = style.geometry},
+                                            QSize());
+    return peak_render_bytes(plan_of(source, turn, lay, photo_size, coders_for(run)));
+}
+
 QImage decode_photo(const DataRoot& data, const QString& file_path)
 {
     PhotoSource source(file_path);
@@ -158,18 +211,31 @@ void image_borde(const DataRoot& data, const QString& file_path, const PhotoReco
                  const QString& outputname, int bottom_blank, int horizontal_blank, const QString& style,
                  int rotatecount, std::optional<QPointF> dpi, RenderTimings* timings, bool strip_gps)
 {
+    RenderRequest request{file_path, exif_dict, FrameLook{}, outputname};
+    FrameLook& look = request.look;
+    look.style = style;
+    look.font = font_file;
+    look.fontsize = fontsize;
+    look.fontcolor = fontcolor;
+    look.logo_size = logo_size;
+    look.middle = middle;
+    look.bottom_blank = bottom_blank;
+    look.horizontal_blank = horizontal_blank;
+    look.quality = quality;
+    look.dpi = dpi;
+    look.rotation = rotatecount;
+    look.strip_gps = strip_gps;
     RenderRun run;
     run.timings = timings;
-    run.strip_gps = strip_gps;
-    render_framed(data, file_path, exif_dict, quality, font_file, fontsize, fontcolor, logo_size, middle, outputname,
-                  bottom_blank, horizontal_blank, style, rotatecount, dpi, run);
+    render_framed(data, request, run);
 }
 
-void render_framed(const DataRoot& data, const QString& file_path, const PhotoRecord& exif_dict, int quality,
-                   const QString& font_file, int fontsize, const QString& fontcolor, int logo_size, int middle,
-                   const QString& outputname, int bottom_blank, int horizontal_blank, const QString& style,
-                   int rotatecount, std::optional<QPointF> dpi, const RenderRun& run)
+void render_framed(const DataRoot& data, const RenderRequest& request, const RenderRun& run)
 {
+    const FrameLook& look = request.look;
+    const QString& file_path = request.source;
+    const QString& outputname = request.output;
+    const PhotoRecord& exif_dict = request.record;
     QElapsedTimer all, stage;
     all.start();
     stage.start();
@@ -178,36 +244,37 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
 
     // Everything that can be refused is checked before a row is written.
     const QHash<QString, QString> table = read_make_dict(data.settings());
-    const bool strip_gps = run.strip_gps || read_strip_gps(data.settings());
-    const BorderStyle st = parse_style(style);
+    const bool strip_gps = look.strip_gps || read_strip_gps(data.settings());
+    const FrameStyle& st = find_style(look.style);
     check_output_path(file_path, outputname);
 
     PhotoSource source(file_path);
     ExifBlock exif(source.exif(), file_path);
     const int orientation = exif.orientation();
-    const PixelTurn turn = source.upright_turn(orientation).then_rotate(rotatecount);
+    const PixelTurn turn = source.upright_turn(orientation).then_rotate(look.rotation);
     const QSize photo_size = turn.apply(source.size());
 
     // The text is placed before the first row is decoded: it may grow the
     // canvas. The logo is resized only once the canvas is known to fit.
-    FramePlan plan = plan_frame(data, table, exif_dict,
+    FramePlan plan = plan_frame(data, table, exif_dict, st,
                                 LayoutParams{.width = photo_size.width(),
                                              .height = photo_size.height(),
-                                             .bottom_blank = bottom_blank,
-                                             .horizontal_blank = horizontal_blank,
-                                             .logo_size = logo_size,
-                                             .fontsize = fontsize,
-                                             .style = st},
-                                font_file, fontcolor, middle, file_path);
+                                             .bottom_blank = look.bottom_blank,
+                                             .horizontal_blank = look.horizontal_blank,
+                                             .logo_size = look.logo_size,
+                                             .fontsize = look.fontsize,
+                                             .geometry = st.geometry},
+                                look.font, look.fontcolor, look.middle, file_path);
     BorderLayout& lay = plan.lay;
     StripMarks& placed = plan.placed;
-    check_budget(data, source, turn, lay, photo_size, file_path);
+    const int coders = coders_for(run);
+    check_budget(data, source, turn, lay, photo_size, coders, file_path);
     check_canvas_size(lay.canvas, file_path);
     add_strip_logo(placed.marks, plan.logo, lay);
     const Decorations& marks = placed.marks;
 
     const JpegWriteOptions out = output_options(exif, orientation != 1, strip_gps, lay.canvas,
-                                                source, quality, dpi);
+                                                source, look.quality, look.dpi);
     // A JPEG that needs no quarter turn streams as it decodes; a turned one,
     // or a HEIF, is decoded whole once and handed out turned, row by row.
     check_cancel(run.cancel, outputname);
@@ -223,12 +290,10 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     const bool decoded = !run.photo.isNull();
     const std::unique_ptr<PhotoRows> rows = decoded ? turned_rows(run.photo, turn)
                                                     : source.rows(turn);
-    // Coding is the larger half of the work: it gets every core, beside the
-    // thread that decodes.
-    int coders = run.coders > 0 ? run.coders : std::min(usable_cores(), 8);
-    if (run.one_thread)
-        coders = 1;
-    auto writer = std::make_unique<JpegRowWriter>(outputname, lay.canvas, out, coders);
+    auto jpeg = std::make_unique<JpegRowWriter>(outputname, lay.canvas, out, coders);
+    // The EXIF thumbnail is the JPEG's own: patched into its header at the end.
+    JpegRowWriter& jpeg_writer = *jpeg;
+    std::unique_ptr<RowWriter> writer = std::move(jpeg);
     WriterSink sink(*writer, run.cancel);
     // A photo decoded whole is laid out from memory, fast enough without a
     // thread of its own; the thread's queue of bands is then spared. A
@@ -262,7 +327,7 @@ void render_framed(const DataRoot& data, const QString& file_path, const PhotoRe
     const QByteArray png = thumb ? stored_png(thumb->image()) : QByteArray();
     writer->finish();
     if (exif_thumb)
-        exif_thumb->write_into(*writer);
+        exif_thumb->write_into(jpeg_writer);
     t.decode = streamed.produce;
     t.text = streamed.strip;
     t.encode = streamed.consume - streamed.strip;

@@ -2,6 +2,7 @@
 
 #include "engine/record/photo_record.h"
 #include "engine/settings/data_root.h"
+#include "engine/settings/frame_look.h"
 
 #include <QImage>
 #include <QPointF>
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -24,18 +26,19 @@ struct RenderTimings {
 };
 
 // Renders the framed photo of `file_path` into `outputname` (a JPEG path),
-// drawing the facts of `exif_dict` in the bottom strip, in the style "默认"
-// or "Mi徕卡". Reads settings.json, the logo and the fixed font from `data`
-// at each call. Throws EngineError on failure; no output file is
-// written then, and an existing one is left as it was. `strip_gps` (or the
-// settings file's "strip_gps") leaves the GPS entries out of the output.
+// drawing the facts of `exif_dict` in the bottom strip, in `style` (a display
+// name of frame_styles(), "默认" or "Mi徕卡", or its id). Reads settings.json,
+// the logo and the fixed font from `data` at each call. Throws EngineError on
+// failure; no output file is written then, and an existing one is left as it
+// was. `strip_gps` (or the settings file's "strip_gps") leaves the GPS entries
+// out of the output. The parameters make one RenderRequest for render_framed.
 void image_borde(const DataRoot& data, const QString& file_path, const PhotoRecord& exif_dict, int quality, const QString& font_file,
                  int fontsize, const QString& fontcolor, int logo_size, int middle, const QString& outputname,
                  int bottom_blank, int horizontal_blank, const QString& style, int rotatecount,
                  std::optional<QPointF> dpi = std::nullopt, RenderTimings* timings = nullptr,
                  bool strip_gps = false);
 
-class JpegRowWriter;
+class RowWriter;
 class RowSink;
 
 // How one render runs and what it leaves beside its file.
@@ -55,7 +58,7 @@ struct RenderRun {
     QSize* canvas_size = nullptr;
     // When set, the output is left complete under its temporary name and
     // handed over here; it appears only at the writer's commit().
-    std::unique_ptr<JpegRowWriter>* uncommitted = nullptr;
+    std::unique_ptr<RowWriter>* uncommitted = nullptr;
     // When set, also sees every row of the canvas, in order.
     RowSink* canvas_rows = nullptr;
     // Set from another thread to abandon the render (it then throws).
@@ -64,15 +67,26 @@ struct RenderRun {
     // file: it is laid out from them instead of being decoded again.
     QImage photo;
     RenderTimings* timings = nullptr;
-    // GPS entries left out (also when settings.json says "strip_gps").
-    bool strip_gps = false;
 };
 
-// image_borde with the choices of RenderRun.
-void render_framed(const DataRoot& data, const QString& file_path, const PhotoRecord& exif_dict, int quality,
-                   const QString& font_file, int fontsize, const QString& fontcolor, int logo_size, int middle,
-                   const QString& outputname, int bottom_blank, int horizontal_blank, const QString& style,
-                   int rotatecount, std::optional<QPointF> dpi, const RenderRun& run);
+// One photo to frame: where it is, its facts, how it looks, and where the
+// framed photo goes.
+struct RenderRequest {
+    QString source;
+    PhotoRecord record;
+    FrameLook look;
+    QString output; // a JPEG path
+};
+
+// Renders `request` as image_borde does, with the choices of `run`.
+void render_framed(const DataRoot& data, const RenderRequest& request, const RenderRun& run = {});
+
+// The memory a render of `request` run as `run` holds at its peak
+// (peak_render_bytes of its plan), from the photo's header and the layout
+// rules, before any logo or text is measured: what a scheduler weighs
+// before the render checks its budget. Throws EngineError when the photo
+// cannot be read or the style is unknown.
+int64_t estimate_render_bytes(const RenderRequest& request, const RenderRun& run = {});
 
 // The whole photo of `file_path` as stored (before any turn), for renders
 // that reuse it (RenderRun::photo). Throws EngineError, also when it would

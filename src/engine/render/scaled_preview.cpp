@@ -94,24 +94,22 @@ QImage reduced_thumbnail(const ReducedPhoto& photo, qreal pixel_ratio)
 }
 
 ScaledFrame render_scaled(const DataRoot& data, const QString& file_path, const PhotoRecord& record,
-                          const QString& font_file, int fontsize, const QString& fontcolor,
-                          int logo_size, int middle, int bottom_blank, int horizontal_blank,
-                          const QString& style, const LaidPhoto& photo, qreal pixel_ratio)
+                          const FrameLook& look, const LaidPhoto& photo, qreal pixel_ratio)
 {
     if (photo.pixels.isNull() || photo.full.isEmpty())
         throw EngineError(QStringLiteral("%1: no pixels to preview").arg(file_path));
     // The layout and the marks exactly as the full-size render makes them.
     const QHash<QString, QString> table = read_make_dict(data.settings());
-    const BorderStyle st = parse_style(style);
-    FramePlan plan = plan_frame(data, table, record,
+    const FrameStyle& st = find_style(look.style);
+    FramePlan plan = plan_frame(data, table, record, st,
                                 LayoutParams{.width = photo.full.width(),
                                              .height = photo.full.height(),
-                                             .bottom_blank = bottom_blank,
-                                             .horizontal_blank = horizontal_blank,
-                                             .logo_size = logo_size,
-                                             .fontsize = fontsize,
-                                             .style = st},
-                                font_file, fontcolor, middle, file_path);
+                                             .bottom_blank = look.bottom_blank,
+                                             .horizontal_blank = look.horizontal_blank,
+                                             .logo_size = look.logo_size,
+                                             .fontsize = look.fontsize,
+                                             .geometry = st.geometry},
+                                look.font, look.fontcolor, look.middle, file_path);
     const BorderLayout& lay = plan.lay;
     check_canvas_size(lay.canvas, file_path);
 

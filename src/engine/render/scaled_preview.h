@@ -2,6 +2,7 @@
 
 #include "engine/record/photo_record.h"
 #include "engine/settings/data_root.h"
+#include "engine/settings/frame_look.h"
 #include "engine/stream/pixel_turn.h"
 
 #include <QByteArray>
@@ -57,9 +58,8 @@ struct ScaledFrame {
 // `file_path` names the photo in messages. Throws EngineError for every
 // value the full-size render refuses before it reads a pixel, but for the
 // memory budget and the output's path, which only the render knows.
+// The look's rotation is the one `photo` was laid out for.
 ScaledFrame render_scaled(const DataRoot& data, const QString& file_path, const PhotoRecord& record,
-                          const QString& font_file, int fontsize, const QString& fontcolor,
-                          int logo_size, int middle, int bottom_blank, int horizontal_blank,
-                          const QString& style, const LaidPhoto& photo, qreal pixel_ratio);
+                          const FrameLook& look, const LaidPhoto& photo, qreal pixel_ratio);
 
 } // namespace Function

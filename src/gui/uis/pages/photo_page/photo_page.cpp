@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "engine/layout/frame_style.h"
 #include "engine/settings/last_config.h"
 #include "engine/settings/render_defaults.h"
 #include "gui/core/json_themes.h"
@@ -213,7 +214,7 @@ void PhotoPage::create_controls()
     horizontal_blank_label2 = page_label(QString::number(horizontal_blank_slider->value() + 1));
 
     style_label = page_label(QStringLiteral("空白样式"));
-    style_box = page_combobox({QStringLiteral("默认"), QStringLiteral("Mi徕卡")});
+    style_box = page_combobox(Function::style_names());
 
     file_progress = new PyCircularProgress(
         0, 10, true, 100, t.color(QStringLiteral("context_color")), true,
@@ -381,16 +382,17 @@ BatchSnapshot PhotoPage::read_controls(const QStringList& file_list) const
 {
     BatchSnapshot s;
     s.file_list = file_list;
-    s.quality = quality_slider->value();
-    s.font = fontbox->text();
-    s.fontsize = fontsize_slider->value();
-    s.fontcolor = photo_choices::font_colour(fontcolor_box->currentText());
-    s.middle = middle_slider->value();
-    s.logo_size = logo_slider->value();
-    s.bottom_blank = bottom_blank_slider->value();
     s.name = photo_choices::name_part(name_box->currentText(), file_label()->text());
-    s.horizontal_blank = horizontal_blank_slider->value();
-    s.style = style_box->currentText();
+    Function::FrameLook& l = s.look;
+    l.quality = quality_slider->value();
+    l.font = fontbox->text();
+    l.fontsize = fontsize_slider->value();
+    l.fontcolor = photo_choices::font_colour(fontcolor_box->currentText());
+    l.middle = middle_slider->value();
+    l.logo_size = logo_slider->value();
+    l.bottom_blank = bottom_blank_slider->value();
+    l.horizontal_blank = horizontal_blank_slider->value();
+    l.style = style_box->currentText();
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/record/photo_record.h"
+#include "engine/settings/frame_look.h"
 #include "engine/settings/last_config.h"
 #include "gui/qt_core.h"
 #include "gui/uis/pages/photo_page/photo_dialogs.h"
@@ -23,16 +24,8 @@ class Pycombobox;
 // are picked.
 struct BatchSnapshot {
     QStringList file_list;
-    int quality = 0;
-    QString font;
-    int fontsize = 0;
-    QString fontcolor;
-    int middle = 0;
-    int logo_size = 0;
-    int bottom_blank = 0;
     QString name;
-    int horizontal_blank = 0;
-    QString style;
+    Function::FrameLook look; // without the single photo's turns
 };
 
 // The single-photo page (page_4): its controls, the single-photo workflow

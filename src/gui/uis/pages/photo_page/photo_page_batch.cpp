@@ -43,8 +43,9 @@ void PhotoPage::multi_file(const QStringList& file_list)
     }
 
     const BatchSnapshot s = read_controls(file_list);
-    mul_button(s.file_list, s.quality, s.font, s.fontsize, s.fontcolor, s.middle, s.logo_size,
-               s.bottom_blank, s.name, s.horizontal_blank, s.style);
+    const Function::FrameLook& l = s.look;
+    mul_button(s.file_list, l.quality, l.font, l.fontsize, l.fontcolor, l.middle, l.logo_size,
+               l.bottom_blank, s.name, l.horizontal_blank, l.style);
 }
 
 void PhotoPage::mul_button(const QStringList& file_list, int quality, const QString& font,
@@ -58,8 +59,20 @@ void PhotoPage::mul_button(const QStringList& file_list, int quality, const QStr
     batch_save_button_ = button;
     file_label()->setText(QString());
 
-    const BatchSnapshot snapshot{file_list, quality,      font, fontsize,         fontcolor, middle,
-                                 logo_size, bottom_blank, name, horizontal_blank, style};
+    // The look as the controls give it, so that a choice these parameters
+    // do not name goes along too.
+    BatchSnapshot snapshot = read_controls(file_list);
+    snapshot.name = name;
+    Function::FrameLook& l = snapshot.look;
+    l.quality = quality;
+    l.font = font;
+    l.fontsize = fontsize;
+    l.fontcolor = fontcolor;
+    l.middle = middle;
+    l.logo_size = logo_size;
+    l.bottom_blank = bottom_blank;
+    l.horizontal_blank = horizontal_blank;
+    l.style = style;
     connect(button, &QPushButton::clicked, this, [this, snapshot] { mul_save(snapshot); });
 }
 
@@ -87,16 +100,6 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
     // The photos render on worker threads, several at once, while the
     // window goes on; outputs and label move in list order.
     const int n = int(s.file_list.size());
-    Function::BatchSettings settings;
-    settings.quality = s.quality;
-    settings.font = s.font;
-    settings.fontsize = s.fontsize;
-    settings.fontcolor = s.fontcolor;
-    settings.middle = s.middle;
-    settings.logo_size = s.logo_size;
-    settings.bottom_blank = s.bottom_blank;
-    settings.horizontal_blank = s.horizontal_blank;
-    settings.style = s.style;
     Function::BatchOptions options;
     options.stop_on_error = true;
 
@@ -130,18 +133,18 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
             dialogs->warning(window, QStringLiteral("提示"),
                              photo_messages::with_detail(
                                  QStringLiteral("处理 %1 时出错，批量处理已停止：").arg(f.source) +
-                                     photo_messages::batch_failure(f.source, f.output, s.font,
+                                     photo_messages::batch_failure(f.source, f.output, s.look.font,
                                                                    f.record, f.error),
                                  f.error.toUtf8().constData()));
         }
     };
     const auto on_wait = [this, s](int k) { file_label()->setText(s.file_list.at(k)); };
     work->run<QString>(
-        [this, data = data_root, s, outputs = plan.wanted, settings, options, on_file, on_wait] {
+        [this, data = data_root, s, outputs = plan.wanted, options, on_file, on_wait] {
             // Each step shows on the UI thread, in the order the run gives them.
             try {
                 Function::run_batch(
-                    data, s.file_list, outputs, settings, options,
+                    data, s.file_list, outputs, s.look, options,
                     [this, on_file](const Function::BatchFile& f) {
                         QMetaObject::invokeMethod(
                             this, [on_file, f] { on_file(f); }, Qt::QueuedConnection);

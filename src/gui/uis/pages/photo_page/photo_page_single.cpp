@@ -263,10 +263,9 @@ void PhotoPage::preview()
 
 page_jobs::Order PhotoPage::order(const BatchSnapshot& c) const
 {
-    return page_jobs::Order{data_root,  file_label()->text(), exif_dict,          c.quality,
-                            c.font,     c.fontsize,           c.fontcolor,        c.logo_size,
-                            c.middle,   c.bottom_blank,       c.horizontal_blank, c.style,
-                            rotatecount};
+    page_jobs::Order o{data_root, file_label()->text(), exif_dict, c.look};
+    o.look.rotation = rotatecount;
+    return o;
 }
 
 void PhotoPage::drain()
@@ -309,7 +308,7 @@ void PhotoPage::start_preview()
                     // In batch mode there is no picture a preview could stand for.
                     if (window->ui->load_pages->picturelayout->indexOf(file_progress) < 0)
                         show_failure(QStringLiteral("预览失败：") +
-                                         photo_messages::render_failure(o.file, o.font, o.record),
+                                         photo_messages::render_failure(o.file, o.look.font, o.record),
                                      previewed.error);
                 } else {
                     put_picture(picture_label(previewed.picture, previewed.shown));
@@ -346,7 +345,7 @@ void PhotoPage::page_save_btn()
     try {
         save();
     } catch (const std::exception& error) {
-        save_failed(file_label()->text(), read_controls().font, exif_dict,
+        save_failed(file_label()->text(), read_controls().look.font, exif_dict,
                     QString::fromUtf8(error.what()));
     }
 }
@@ -367,7 +366,8 @@ void PhotoPage::save()
                            QStringLiteral("JPEG Files (*.JPG)"));
     if (output.isEmpty())
         return;
-    Function::config(data_root, file, c.quality, c.font, c.fontsize, c.fontcolor, output);
+    Function::config(data_root, file, c.look.quality, c.look.font, c.look.fontsize,
+                     c.look.fontcolor, output);
     // The render follows the controls at the press, whatever changes while
     // it waits or runs.
     const page_jobs::Order o = order(c);
@@ -376,7 +376,7 @@ void PhotoPage::save()
                            [this, o](QString error) {
                                drain();
                                if (!error.isEmpty())
-                                   save_failed(o.file, o.font, o.record, error);
+                                   save_failed(o.file, o.look.font, o.record, error);
                                else
                                    dialogs->information(window, QStringLiteral("提示"),
                                                         QStringLiteral("处理完毕"));

@@ -136,9 +136,7 @@ namespace {
 
 Function::ScaledFrame scaled_frame(const Order& o, const Function::LaidPhoto& photo, qreal pixel_ratio)
 {
-    return Function::render_scaled(o.data, o.file, o.record, o.font, o.fontsize, o.fontcolor,
-                                   o.logo_size, o.middle, o.bottom_blank, o.horizontal_blank,
-                                   o.style, photo, pixel_ratio);
+    return Function::render_scaled(o.data, o.file, o.record, o.look, photo, pixel_ratio);
 }
 
 } // namespace
@@ -151,7 +149,7 @@ Previewed preview(const Order& o, const QString& jpeg, const QString& png, qreal
     DecodedPhoto own;
     DecodedPhoto& kept = decoded ? *decoded : own;
     if (const std::optional<Function::LaidPhoto> photo = kept.get(o.data, o.file, ticket,
-                                                                  pixel_ratio, o.rotatecount)) {
+                                                                  pixel_ratio, o.look.rotation)) {
         try {
             Function::ScaledFrame frame = scaled_frame(o, *photo, pixel_ratio);
             // Values that show the photo larger than its kept pixels (a
@@ -160,7 +158,7 @@ Previewed preview(const Order& o, const QString& jpeg, const QString& png, qreal
             if (frame.photo_rect.width() > have.width() + 1 ||
                 frame.photo_rect.height() > have.height() + 1)
                 if (const std::optional<Function::LaidPhoto> larger = kept.get(
-                        o.data, o.file, ticket, pixel_ratio, o.rotatecount, frame.photo_rect);
+                        o.data, o.file, ticket, pixel_ratio, o.look.rotation, frame.photo_rect);
                     larger && larger->pixels.width() > have.width())
                     frame = scaled_frame(o, *larger, pixel_ratio);
             if (*cancel)
@@ -186,10 +184,11 @@ Previewed preview(const Order& o, const QString& jpeg, const QString& png, qreal
         run.cancel = cancel.get();
         QSize canvas;
         run.canvas_size = &canvas;
-        Function::render_framed(o.data, o.file, o.record, Function::kPreviewQuality, o.font,
-                                o.fontsize, o.fontcolor, o.logo_size, o.middle, jpeg,
-                                o.bottom_blank, o.horizontal_blank, o.style, o.rotatecount,
-                                QPointF(Function::kPreviewDpi, Function::kPreviewDpi), run);
+        // A quick, light JPEG, only ever shown shrunk.
+        Function::RenderRequest request{o.file, o.record, o.look, jpeg};
+        request.look.quality = Function::kPreviewQuality;
+        request.look.dpi = QPointF(Function::kPreviewDpi, Function::kPreviewDpi);
+        Function::render_framed(o.data, request, run);
         out.shown = Function::thumbnail_shown_size(canvas);
         out.picture = QImage(png);
     } catch (const std::exception& error) {
@@ -201,9 +200,7 @@ Previewed preview(const Order& o, const QString& jpeg, const QString& png, qreal
 QString save(const Order& o, const QString& output)
 {
     try {
-        Function::image_borde(o.data, o.file, o.record, o.quality, o.font, o.fontsize, o.fontcolor,
-                              o.logo_size, o.middle, output, o.bottom_blank, o.horizontal_blank,
-                              o.style, o.rotatecount);
+        Function::render_framed(o.data, Function::RenderRequest{o.file, o.record, o.look, output});
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     }

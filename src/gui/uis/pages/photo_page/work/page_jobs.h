@@ -3,6 +3,7 @@
 #include "engine/record/photo_record.h"
 #include "engine/render/scaled_preview.h"
 #include "engine/settings/data_root.h"
+#include "engine/settings/frame_look.h"
 
 #include <QImage>
 #include <QMutex>
@@ -44,16 +45,7 @@ struct Order {
     Function::DataRoot data;
     QString file;
     Function::PhotoRecord record;
-    int quality = 0;
-    QString font;
-    int fontsize = 0;
-    QString fontcolor;
-    int logo_size = 0;
-    int middle = 0;
-    int bottom_blank = 0;
-    int horizontal_blank = 0;
-    QString style;
-    int rotatecount = 0;
+    Function::FrameLook look;
 };
 
 // The current photo's pixels at a reduced scale, decoded once for all its

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/base/band_buffer.h"
+
+#include <QString>
+
+namespace Function {
+
+// Where the rows of a framed photo go: rows in, top to bottom, then commit
+// or discard. Nothing appears under the output's name before commit(); a
+// writer discarded, or destroyed before its commit, leaves nothing behind.
+// The stream and the batch know writers only by this; each output format
+// implements it (JpegRowWriter). Every failure throws an EngineError naming
+// the output.
+class RowWriter {
+public:
+    virtual ~RowWriter() = default;
+
+    virtual const QString& path() const = 0;
+    // The next `count` rows, each as wide as the picture, in Format_RGB32.
+    virtual void write_rows(const uchar* const* rows, int count) = 0;
+    // Rows per band that write_band() takes without a copy; 0 when it copies.
+    virtual int band_rows() const = 0;
+    // The next `count` rows, laid out one after another in `pixels`, which
+    // may be taken in exchange for a buffer of the same size. With `white`
+    // every pixel is white and `pixels` need not be filled.
+    virtual void write_band(BandBuffer& pixels, int count, bool white) = 0;
+    // After the last row: the output complete, still under a temporary name.
+    virtual void finish() = 0;
+    // Moves the finished output into place under its name.
+    virtual void commit() = 0;
+    // Puts the finished output in place under a name that did not exist:
+    // its path, or the first free one numbered " (2)", " (3)"... Returns the
+    // path taken.
+    virtual QString commit_as_new() = 0;
+    // Drops everything written so far; the writer takes no more rows.
+    virtual void discard() noexcept = 0;
+
+protected:
+    RowWriter() = default;
+    RowWriter(const RowWriter&) = default;
+    RowWriter& operator=(const RowWriter&) = default;
+};
+
+} // namespace Function

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/settings/render_defaults.h"
+
+#include <QPointF>
+#include <QString>
+
+#include <optional>
+
+namespace Function {
+
+// What a framed photo looks like: every choice the page's controls and the
+// command line's options make, in one value. A fresh one holds the
+// defaults of render_defaults.h. A new choice is a field here, read by the
+// builders (the command line's options, the page's controls) and used by the
+// render; the calls in between pass the look whole.
+struct FrameLook {
+    // A style's display name ("默认", "Mi徕卡") or its id ("default", "split").
+    QString style = render_default::style;
+    QString font; // the user's font file
+    int fontsize = render_default::fontsize;
+    QString fontcolor = render_default::fontcolor;
+    int logo_size = render_default::logo_size;
+    int middle = render_default::middle; // moves the two rows of text apart
+    int bottom_blank = render_default::bottom_blank;
+    int horizontal_blank = render_default::horizontal_blank;
+    int quality = render_default::quality;
+    // Pixels per inch written into the output; none: the writer's default.
+    std::optional<QPointF> dpi;
+    int rotation = 0; // quarter turns clockwise, after the photo is upright
+    // GPS entries left out (also when settings.json says "strip_gps").
+    bool strip_gps = false;
+};
+
+} // namespace Function
