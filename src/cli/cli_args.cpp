@@ -76,6 +76,8 @@ bool render_option(RenderArgs& a, Reader& r, const QString& f)
         l.dpi = QPointF(d, d);
     } else if (f == QStringLiteral("--strip-gps"))
         l.strip_gps = true;
+    else if (f == QStringLiteral("--tidy"))
+        l.tidy_values = true;
     else if (f == QStringLiteral("--record"))
         a.record_json = r.value(f);
     else

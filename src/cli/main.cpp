@@ -32,7 +32,7 @@ const char* kUsage =
     "  quillmark-cli [--data DIR] render [--style %1] [--quality N] [--font PATH]\n"
     "        [--fontsize N] [--fontcolor #rrggbb] [--logo-size N] [--middle N]\n"
     "        [--bottom-blank N] [--horizontal-blank N] [--rotate N] [--dpi N]\n"
-    "        [--strip-gps] [--record JSON] [--coders N] SRC OUT\n"
+    "        [--strip-gps] [--tidy] [--record JSON] [--coders N] SRC OUT\n"
     "  quillmark-cli [--data DIR] batch [render options but --rotate, --record] [--jobs N]\n"
     "        [--name-part TEXT] [--stop-on-error] --out DIR FILE...\n"
     "  quillmark-cli [--data DIR] bench [--repeat N] [--quality N] [--preview] [--rotate N]\n"
@@ -100,7 +100,8 @@ int run_record(QStringList files, const std::optional<DataRoot>& data)
 
 int run_render(const DataRoot& data, const RenderArgs& a)
 {
-    PhotoRecord record = a.record_json.isEmpty() ? get_exif(a.source)
+    const RecordForm form = a.look.tidy_values ? RecordForm::Tidy : RecordForm::Plain;
+    PhotoRecord record = a.record_json.isEmpty() ? get_exif(a.source, form)
                                                  : record_from_json(a.record_json);
     RenderRun run;
     run.coders = a.coders;
@@ -193,6 +194,8 @@ int main(int argc, char** argv)
             RenderArgs a = parse_render_args(args);
             if (!a.font_given)
                 a.look.font = data.fixed_font();
+            // The settings file's "tidy_values" turns it on, as --tidy does.
+            a.look.tidy_values = a.look.tidy_values || read_tidy_values(data.settings());
             return run_render(data, a);
         }
         if (command == QStringLiteral("batch")) {
@@ -205,6 +208,8 @@ int main(int argc, char** argv)
             }
             if (!a.render.font_given)
                 a.render.look.font = data.fixed_font();
+            a.render.look.tidy_values = a.render.look.tidy_values ||
+                read_tidy_values(data.settings());
             return run_batch_command(data, a);
         }
         if (command == QStringLiteral("make-photo"))

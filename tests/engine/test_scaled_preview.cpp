@@ -159,8 +159,8 @@ protected:
         look.fontcolor = QStringLiteral("#000000");
         look.bottom_blank = c.bottom_blank;
         look.style = QString::fromUtf8(c.style);
-        const ScaledFrame frame =
-            render_scaled(data(), src, record(), look, lay_reduced(reduced, c.rotate), c.ratio);
+        const ScaledFrame frame = render_scaled(data(), src, record(), look,
+                                                lay_reduced(reduced, c.rotate), c.ratio);
         if (qEnvironmentVariableIsSet("QM_KEEP_RENDERS"))
             frame.picture.save(path(QStringLiteral("scaled.png")));
 

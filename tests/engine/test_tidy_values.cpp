@@ -1,13 +1,16 @@
 // The tidy form of the record: each value's tidy text from its raw EXIF
 // text, the record read in that form from fixtures, and the real samples.
 #include "engine/base/engine_error.h"
+#include "engine/layout/frame_style.h"
 #include "engine/record/exif_record.h"
+#include "engine/record/shot_date.h"
 #include "engine/record/tidy_values.h"
 #include "engine/settings/setting_switches.h"
 
 #include "exif_fixture.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -15,6 +18,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations" // Exiv2 0.27's std::auto_ptr
 
@@ -178,6 +182,80 @@ TEST(TidyRecord, SamplesNeverHoldNoneOrAFractionalFocalLength)
             << name.toStdString();
     }
     EXPECT_GT(read_ones, 0);
+}
+
+// The lines each style prints from a record: every fact in the plain form,
+// as it always was; the empty ones left out, label and all, in the tidy form.
+TEST(TidyLines, EmptyFactsLeaveTheLineWithTheirLabels)
+{
+    PhotoRecord r = PhotoRecord::empty();
+    r.set(key::model, QStringLiteral("X-T5"));
+    r.set(key::aperture, QStringLiteral("2.8"));
+    r.set(key::exposure, QStringLiteral("1/250"));
+    r.set(key::focal, QStringLiteral("35"));
+    r.set(key::datetime, QStringLiteral("2024:05:01 10:20:30"));
+    const Function::ShotDate date = Function::ShotDate::parse(r.value(key::datetime));
+    const Function::FrameStyle& plain_style = Function::find_style(QStringLiteral("默认"));
+    const Function::FrameStyle& split = Function::find_style(QStringLiteral("Mi徕卡"));
+
+    Function::StripLines l = plain_style.compose(r, date, false, false);
+    EXPECT_EQ(l.first, QStringLiteral("X-T5   "));
+    EXPECT_EQ(l.second, QStringLiteral("光圈:f2.8  快门:1/250S  ISO:  焦距:35  时间:2024-05-01"));
+    l = plain_style.compose(r, date, false, true);
+    EXPECT_EQ(l.first, QStringLiteral("X-T5"));
+    EXPECT_EQ(l.second, QStringLiteral("光圈:f2.8  快门:1/250S  焦距:35  时间:2024-05-01"));
+
+    l = split.compose(r, date, false, false);
+    EXPECT_EQ(l.info, QStringLiteral("f/2.8  1/250  ISO  35mm"));
+    EXPECT_EQ(l.time, QStringLiteral("2024-05-01  10:20:30  "));
+    l = split.compose(r, date, false, true);
+    EXPECT_EQ(l.info, QStringLiteral("f/2.8  1/250  35mm"));
+    EXPECT_EQ(l.time, QStringLiteral("2024-05-01  10:20:30"));
+    EXPECT_EQ(l.lens, QString());
+
+    // Nothing to leave out: both forms print the same.
+    for (const QString& k : {key::lens, key::iso, key::artist})
+        r.set(k, QStringLiteral("v"));
+    for (const Function::FrameStyle* style : {&plain_style, &split}) {
+        const Function::StripLines a = style->compose(r, date, false, false);
+        const Function::StripLines b = style->compose(r, date, false, true);
+        EXPECT_EQ(std::tie(a.first, a.second, a.info, a.time, a.model, a.lens),
+                  std::tie(b.first, b.second, b.info, b.time, b.model, b.lens));
+    }
+}
+
+// Over the real samples, as the frame prints them.
+TEST(TidyLines, SampleFramesPrintNoNoneNorAFractionalFocalLength)
+{
+    const QDir samples(QStringLiteral(QM_SAMPLES_DIR "/jpeg"));
+    int composed = 0;
+    for (const QString& name : samples.entryList({QStringLiteral("*.jpg")}, QDir::Files)) {
+        PhotoRecord tidy;
+        try {
+            tidy = Function::get_exif(samples.filePath(name), RecordForm::Tidy);
+        } catch (const Function::EngineError&) {
+            continue;
+        }
+        Function::ShotDate date{};
+        try {
+            date = Function::ShotDate::parse(tidy.value(key::datetime));
+        } catch (const Function::EngineError&) {
+            continue; // no frame without a shooting time, in either form
+        }
+        for (const Function::FrameStyle& style : Function::frame_styles()) {
+            const Function::StripLines l = style.compose(tidy, date, false, true);
+            const QString printed =
+                QStringList{l.first, l.second, l.info, l.time, l.model, l.lens}.join(u'|');
+            EXPECT_FALSE(printed.contains(QStringLiteral("None")))
+                << name.toStdString() << ": " << printed.toStdString();
+            static const QRegularExpression fraction_focal(
+                QStringLiteral("(焦距:[0-9]+/|[0-9]+/[0-9]+mm)"));
+            EXPECT_FALSE(fraction_focal.match(printed).hasMatch())
+                << name.toStdString() << ": " << printed.toStdString();
+            ++composed;
+        }
+    }
+    EXPECT_GT(composed, 20);
 }
 
 TEST(TidySetting, OnlyATrueKeyTurnsItOn)

@@ -196,7 +196,8 @@ private:
             // A stopped batch starts no more work, not even a header read.
             abandon_if_stopped(f.output);
             try {
-                f.record = get_exif(f.source);
+                f.record = get_exif(f.source,
+                                    look_.tidy_values ? RecordForm::Tidy : RecordForm::Plain);
             } catch (const std::exception&) {
                 f.record = PhotoRecord::empty();
             }

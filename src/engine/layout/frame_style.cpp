@@ -24,21 +24,44 @@ double fits(double room, double need)
 
 double logo_right(const BorderLayout& lay) { return lay.xl + double(lay.lw) * lay.s; }
 
+// One fact in a line: its text, label included, and its value alone.
+struct Item {
+    QString text;
+    QString value;
+};
+
+// The items joined by `gap`; with `tidy`, those with an empty value are
+// left out, so that no label stands alone.
+QString joined(std::initializer_list<Item> items, const QString& gap, bool tidy)
+{
+    QStringList kept;
+    for (const Item& item : items)
+        if (!tidy || !item.value.isEmpty())
+            kept << item.text;
+    return kept.join(gap);
+}
+
 // "默认": the model and lens over the exposure and date, both centred right
 // of the logo, in the user's font.
 
-StripLines default_lines(const PhotoRecord& r, const ShotDate& date, bool fallback)
+StripLines default_lines(const PhotoRecord& r, const ShotDate& date, bool fallback, bool tidy)
 {
     StripLines l;
     if (fallback) {
         l.first = kFallbackLine1;
         l.second = kFallbackLine2;
-    } else {
-        l.first = r.value(key::model) + QStringLiteral("   ") + r.value(key::lens);
-        l.second = QStringLiteral("光圈:f%1  快门:%2S  ISO:%3  焦距:%4  时间:%5")
-                       .arg(r.value(key::aperture), r.value(key::exposure), r.value(key::iso),
-                            r.value(key::focal), date.date_text());
+        return l;
     }
+    const QString model = r.value(key::model), lens = r.value(key::lens);
+    l.first = joined({{model, model}, {lens, lens}}, QStringLiteral("   "), tidy);
+    const QString aperture = r.value(key::aperture), exposure = r.value(key::exposure),
+                  iso = r.value(key::iso), focal = r.value(key::focal), day = date.date_text();
+    l.second = joined({{QStringLiteral("光圈:f") + aperture, aperture},
+                       {QStringLiteral("快门:") + exposure + QStringLiteral("S"), exposure},
+                       {QStringLiteral("ISO:") + iso, iso},
+                       {QStringLiteral("焦距:") + focal, focal},
+                       {QStringLiteral("时间:") + day, day}},
+                      QStringLiteral("  "), tidy);
     return l;
 }
 
@@ -65,17 +88,22 @@ void default_place(Decorations& marks, const StripLines& l, const StripFonts& f,
 // "Mi徕卡": the exposure over the date and artist right of the logo, the
 // model over the lens at the left; the lower lines in the fixed font, grey.
 
-StripLines split_lines(const PhotoRecord& r, const ShotDate& date, bool fallback)
+StripLines split_lines(const PhotoRecord& r, const ShotDate& date, bool fallback, bool tidy)
 {
     StripLines l;
     if (fallback && r.value(key::model).isEmpty()) {
         l.lens = kFallbackLine2;
         return l;
     }
-    l.info = QStringLiteral("f/%1  %2  ISO%3  %4mm")
-                 .arg(r.value(key::aperture), r.value(key::exposure), r.value(key::iso),
-                      r.value(key::focal));
-    l.time = date.date_time_text() + QStringLiteral("  ") + r.value(key::artist);
+    const QString aperture = r.value(key::aperture), exposure = r.value(key::exposure),
+                  iso = r.value(key::iso), focal = r.value(key::focal);
+    l.info = joined({{QStringLiteral("f/") + aperture, aperture},
+                     {exposure, exposure},
+                     {QStringLiteral("ISO") + iso, iso},
+                     {focal + QStringLiteral("mm"), focal}},
+                    QStringLiteral("  "), tidy);
+    const QString when = date.date_time_text(), artist = r.value(key::artist);
+    l.time = joined({{when, when}, {artist, artist}}, QStringLiteral("  "), tidy);
     l.model = r.value(key::model);
     l.lens = r.value(key::lens);
     return l;

@@ -21,8 +21,10 @@ struct FrameStyle {
     const char* name; // shown to people, UTF-8: "默认"
     StyleGeometry geometry;
     // The texts of the strip from the photo's facts; `fallback` when its
-    // make has no logo of its own and the fallback logo stands in.
-    StripLines (*compose)(const PhotoRecord& record, const ShotDate& date, bool fallback);
+    // make has no logo of its own and the fallback logo stands in. With
+    // `tidy` (the record read in its tidy form), a fact whose value is
+    // empty is left out of its line with its label.
+    StripLines (*compose)(const PhotoRecord& record, const ShotDate& date, bool fallback, bool tidy);
     // `fonts` (the user's font at lay.f) with the other fonts its lines are
     // set in, from the data folder's fixed font at `fixed_font`.
     StripFonts (*fonts)(StripFonts fonts, const QString& fixed_font, const BorderLayout& lay);

@@ -35,7 +35,8 @@ struct Chosen {
 };
 
 Chosen choose_logo_and_lines(const DataRoot& data, const QHash<QString, QString>& table,
-                             const PhotoRecord& r, const FrameStyle& style, const ShotDate& date)
+                             const PhotoRecord& r, const FrameStyle& style, const ShotDate& date,
+                             bool tidy)
 {
     Chosen c;
     if (const std::optional<QString> base = logo_for_make(table, r.value(key::make)))
@@ -48,7 +49,7 @@ Chosen choose_logo_and_lines(const DataRoot& data, const QHash<QString, QString>
             throw EngineError(QStringLiteral("%1: cannot open the fallback logo: %2")
                                   .arg(data.logo(kFallbackLogo), why));
     }
-    c.lines = style.compose(r, date, fallback);
+    c.lines = style.compose(r, date, fallback, tidy);
     return c;
 }
 
@@ -111,19 +112,20 @@ StripFonts load_fonts(const DataRoot& data, const QString& font_file, const QStr
                       const BorderLayout& lay, const FrameStyle& style)
 {
     const QColor colour = parse_colour(fontcolor);
-    return style.fonts(StripFonts{colour, TextFont::load(font_file, lay.f), std::nullopt, std::nullopt},
-                       data.fixed_font(), lay);
+    return style.fonts(
+        StripFonts{colour, TextFont::load(font_file, lay.f), std::nullopt, std::nullopt},
+        data.fixed_font(), lay);
 }
 
 } // namespace
 
 FramePlan plan_frame(const DataRoot& data, const QHash<QString, QString>& table,
                      const PhotoRecord& record, const FrameStyle& style, const LayoutParams& params,
-                     const QString& font_file, const QString& fontcolor, int middle,
+                     const QString& font_file, const QString& fontcolor, int middle, bool tidy,
                      const QString& file_path)
 {
     const ShotDate date = ShotDate::parse(record.value(key::datetime));
-    Chosen chosen = choose_logo_and_lines(data, table, record, style, date);
+    Chosen chosen = choose_logo_and_lines(data, table, record, style, date, tidy);
     BorderLayout lay = checked_layout(params, chosen.logo.size(), file_path);
     StripMarks placed = place_strip_marks(lay, style, params.height, chosen.lines,
                                           load_fonts(data, font_file, fontcolor, lay, style), middle);

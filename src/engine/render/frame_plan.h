@@ -23,13 +23,14 @@ struct FramePlan {
 };
 
 // The logo and lines chosen from `record` (through the make table
-// `table`) as `style` composes them, the layout of `params` around them, and the lines placed with
+// `table`) as `style` composes them (`tidy`: the record is in its tidy
+// form), the layout of `params` around them, and the lines placed with
 // the fonts they are drawn in. Throws EngineError, naming `file_path`,
 // for values whose canvas, text or logo could not be held or written.
 FramePlan plan_frame(const DataRoot& data, const QHash<QString, QString>& table,
                      const PhotoRecord& record, const FrameStyle& style, const LayoutParams& params,
-                     const QString& font_file,
-                     const QString& fontcolor, int middle, const QString& file_path);
+                     const QString& font_file, const QString& fontcolor, int middle, bool tidy,
+                     const QString& file_path);
 
 // Refuses a framed photo too large to hold or to write as JPEG.
 void check_canvas_size(QSize canvas, const QString& file_path);

@@ -264,7 +264,7 @@ void render_framed(const DataRoot& data, const RenderRequest& request, const Ren
                                              .logo_size = look.logo_size,
                                              .fontsize = look.fontsize,
                                              .geometry = st.geometry},
-                                look.font, look.fontcolor, look.middle, file_path);
+                                look.font, look.fontcolor, look.middle, look.tidy_values, file_path);
     BorderLayout& lay = plan.lay;
     StripMarks& placed = plan.placed;
     const int coders = coders_for(run);

@@ -109,7 +109,7 @@ ScaledFrame render_scaled(const DataRoot& data, const QString& file_path, const 
                                              .logo_size = look.logo_size,
                                              .fontsize = look.fontsize,
                                              .geometry = st.geometry},
-                                look.font, look.fontcolor, look.middle, file_path);
+                                look.font, look.fontcolor, look.middle, look.tidy_values, file_path);
     const BorderLayout& lay = plan.lay;
     check_canvas_size(lay.canvas, file_path);
 

@@ -30,6 +30,9 @@ struct FrameLook {
     int rotation = 0; // quarter turns clockwise, after the photo is upright
     // GPS entries left out (also when settings.json says "strip_gps").
     bool strip_gps = false;
+    // The record is read in its tidy form (RecordForm::Tidy), and a fact
+    // left empty there is left out of its line with its label.
+    bool tidy_values = false;
 };
 
 } // namespace Function

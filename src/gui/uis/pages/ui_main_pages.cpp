@@ -210,6 +210,10 @@ void Ui_MainPages::setup_photo_page()
     verticalLayoutWidget_16 = make_container(page_4, "verticalLayoutWidget_16",
                                              QRect(670, 570, 201, 41), style_layout,
                                              "style_layout");
+    // Beside the style, under the horizontal offset: the one slot the
+    // page's grid of controls has free.
+    tidy_container = make_container(page_4, "tidy_container", QRect(920, 570, 201, 41), tidy_layout,
+                                    "tidy_layout");
     // The file row lies below every other container; the picture container
     // covers the two pixel rows where they overlap.
     layoutWidget->lower();

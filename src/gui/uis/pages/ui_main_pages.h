@@ -70,6 +70,8 @@ public:
     QHBoxLayout* horizontal_blank_layout = nullptr;
     QWidget* verticalLayoutWidget_16 = nullptr;
     QHBoxLayout* style_layout = nullptr;
+    QWidget* tidy_container = nullptr;
+    QHBoxLayout* tidy_layout = nullptr;
 
     // The file row.
     QFrame* frame_input = nullptr;

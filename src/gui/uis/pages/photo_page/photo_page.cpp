@@ -10,6 +10,7 @@
 #include "engine/layout/frame_style.h"
 #include "engine/settings/last_config.h"
 #include "engine/settings/render_defaults.h"
+#include "engine/settings/setting_switches.h"
 #include "gui/core/json_themes.h"
 #include "gui/uis/pages/photo_page/path_label.h"
 #include "gui/uis/pages/photo_page/photo_choices.h"
@@ -24,6 +25,7 @@
 #include "gui/widgets/py_combobox/py_combobox.h"
 #include "gui/widgets/py_push_button/py_push_button.h"
 #include "gui/widgets/py_slider/py_slider.h"
+#include "gui/widgets/py_toggle/py_toggle.h"
 
 const QString PhotoPage::kThumbnailFile = QStringLiteral("Source/Thumbnail/thumbnail.png");
 const QString PhotoPage::kPreviewFile = QStringLiteral("Source/Thumbnail/preview.jpg");
@@ -58,6 +60,12 @@ PhotoPage::PhotoPage(MainWindow* main_window)
 
     place(pages->input_layout, change_button);
     connect(change_button, &QPushButton::clicked, this, [this] { page_choose_btn(); });
+    // The current photo's facts are read again in the chosen form: its
+    // fields show at once what the frame will print.
+    connect(tidy_toggle, &QCheckBox::toggled, this, [this] {
+        if (directory.size() == 1)
+            guarded([this] { show(); });
+    });
 
     show_path_elided(pages->file_label);
     show_path_elided(fontbox);
@@ -74,7 +82,7 @@ void PhotoPage::set_work_controls_enabled(bool enabled)
 {
     for (QWidget* control : std::initializer_list<QWidget*>{
              change_button, font_button, fontsize_slider, logo_slider, middle_slider,
-             bottom_blank_slider, horizontal_blank_slider, fontcolor_box, style_box})
+             bottom_blank_slider, horizontal_blank_slider, fontcolor_box, style_box, tidy_toggle})
         control->setEnabled(enabled);
     if (save_button)
         save_button->setEnabled(enabled);
@@ -216,6 +224,13 @@ void PhotoPage::create_controls()
     style_label = page_label(QStringLiteral("空白样式"));
     style_box = page_combobox(Function::style_names());
 
+    tidy_label = page_label(QStringLiteral("规整参数"));
+    tidy_toggle = new PyToggle(50, t.color(QStringLiteral("dark_two")),
+                               t.color(QStringLiteral("icon_color")),
+                               t.color(QStringLiteral("context_color")));
+    tidy_toggle->setChecked(Function::read_tidy_values(data_root.settings()));
+    tidy_toggle->setToolTip(QStringLiteral("焦距、曝光补偿等按相机的写法显示，缺少的参数不印出"));
+
     file_progress = new PyCircularProgress(
         0, 10, true, 100, t.color(QStringLiteral("context_color")), true,
         QStringLiteral("Segoe UI"), 14, QStringLiteral("%"), t.color(QStringLiteral("text_title")),
@@ -227,13 +242,38 @@ void PhotoPage::create_controls()
 
     // The page owns its controls from the start; each stays hidden until
     // it is placed.
-    for (QWidget* widget : std::initializer_list<QWidget*>{
-             change_button, font_label, fontbox, font_button, fontsize_label, fontsize_label2,
-             fontsize_slider, fontcolor_label, fontcolor_box, quality_label, quality_label2,
-             quality_slider, name_label, name_box, logo_label, logo_label2, logo_slider,
-             middle_label, middle_label2, middle_slider, bottom_blank_label, bottom_blank_label2,
-             bottom_blank_slider, horizontal_blank_label, horizontal_blank_label2,
-             horizontal_blank_slider, style_label, style_box, file_progress, pic_label.data()})
+    for (QWidget* widget : std::initializer_list<QWidget*>{change_button,
+                                                           font_label,
+                                                           fontbox,
+                                                           font_button,
+                                                           fontsize_label,
+                                                           fontsize_label2,
+                                                           fontsize_slider,
+                                                           fontcolor_label,
+                                                           fontcolor_box,
+                                                           quality_label,
+                                                           quality_label2,
+                                                           quality_slider,
+                                                           name_label,
+                                                           name_box,
+                                                           logo_label,
+                                                           logo_label2,
+                                                           logo_slider,
+                                                           middle_label,
+                                                           middle_label2,
+                                                           middle_slider,
+                                                           bottom_blank_label,
+                                                           bottom_blank_label2,
+                                                           bottom_blank_slider,
+                                                           horizontal_blank_label,
+                                                           horizontal_blank_label2,
+                                                           horizontal_blank_slider,
+                                                           style_label,
+                                                           style_box,
+                                                           tidy_label,
+                                                           tidy_toggle,
+                                                           file_progress,
+                                                           pic_label.data()})
         stow(widget);
 
     // The value labels keep the room of their widest value, a little apart
@@ -284,6 +324,7 @@ void PhotoPage::font_set()
     s132(pages->horizontal_blank_layout,
          {horizontal_blank_label, horizontal_blank_slider, horizontal_blank_label2});
     s132(pages->style_layout, {style_label, style_box});
+    s132(pages->tidy_layout, {tidy_label, tidy_toggle});
 
     font_button->setMinimumWidth(80);
     font_button->setMaximumWidth(80);
@@ -345,7 +386,8 @@ void PhotoPage::fit_slots()
     const int right_width = std::max(need(bottom_blank), need(style));
     set_column({bottom_blank, style}, bottom_blank->x(), right_width);
     const int far_x = std::max(horizontal_blank->x(), bottom_blank->x() + right_width + pair_gap);
-    set_column({horizontal_blank}, far_x, need(horizontal_blank));
+    set_column({horizontal_blank, p->tidy_container}, far_x,
+               std::max(need(horizontal_blank), need(p->tidy_container)));
 }
 
 void PhotoPage::choose_font()
@@ -393,6 +435,7 @@ BatchSnapshot PhotoPage::read_controls(const QStringList& file_list) const
     l.bottom_blank = bottom_blank_slider->value();
     l.horizontal_blank = horizontal_blank_slider->value();
     l.style = style_box->currentText();
+    l.tidy_values = tidy_toggle->isChecked();
     return s;
 }
 

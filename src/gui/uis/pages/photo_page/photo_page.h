@@ -18,6 +18,7 @@ class PyBusyOverlay;
 class PyCircularProgress;
 class PyPushButton;
 class PySlider;
+class PyToggle;
 class Pycombobox;
 
 // The settings of a batch, taken from the controls once, when the photos
@@ -80,6 +81,9 @@ public:
     PySlider* horizontal_blank_slider = nullptr;
     QLabel* style_label = nullptr;
     Pycombobox* style_box = nullptr;
+    // Reads the photo's facts in their tidy form, as a camera shows them.
+    QLabel* tidy_label = nullptr;
+    PyToggle* tidy_toggle = nullptr;
     PyCircularProgress* file_progress = nullptr;
     // The thumbnail or the latest preview; replaced by each preview.
     QPointer<QLabel> pic_label;

@@ -65,10 +65,12 @@ void PhotoPage::show()
     decoded_->reset(ticket);
     ++picks_running_;
     // The old photo's picture and fields stay, dimmed, until the new ones come.
+    const Function::RecordForm form = tidy_toggle->isChecked() ? Function::RecordForm::Tidy
+                                                               : Function::RecordForm::Plain;
     work->run<page_jobs::Picked>(
         [data = data_root, file, ratio = pixel_ratio(), latest = latest_pick_, ticket,
-         decoded = decoded_] {
-            return page_jobs::pick(data, file, kThumbnailFile, ratio, latest, ticket, *decoded);
+         decoded = decoded_, form] {
+            return page_jobs::pick(data, file, kThumbnailFile, ratio, latest, ticket, *decoded, form);
         },
         [this, ticket](page_jobs::Picked picked) {
             --picks_running_;

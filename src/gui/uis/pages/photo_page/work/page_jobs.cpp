@@ -20,7 +20,7 @@ QMutex pick_lock;
 
 Picked pick(const Function::DataRoot& data, const QString& file, const QString& png,
             qreal pixel_ratio, std::shared_ptr<const std::atomic<quint64>> latest, quint64 ticket,
-            DecodedPhoto& decoded)
+            DecodedPhoto& decoded, Function::RecordForm form)
 {
     Picked out;
     const QMutexLocker lock(&pick_lock);
@@ -30,7 +30,8 @@ Picked pick(const Function::DataRoot& data, const QString& file, const QString& 
     }
     const QByteArray bytes = Function::read_photo_file(file);
     try {
-        out.record = bytes.isEmpty() ? Function::get_exif(file) : Function::get_exif(bytes, file);
+        out.record = bytes.isEmpty() ? Function::get_exif(file, form)
+                                     : Function::get_exif(bytes, file, form);
     } catch (const std::exception&) {
         out.record = Function::PhotoRecord::empty();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/record/exif_record.h"
 #include "engine/record/photo_record.h"
 #include "engine/render/scaled_preview.h"
 #include "engine/settings/data_root.h"
@@ -38,7 +39,7 @@ class DecodedPhoto;
 // so the scratch file ends as the newest pick's.
 Picked pick(const Function::DataRoot& data, const QString& file, const QString& png,
             qreal pixel_ratio, std::shared_ptr<const std::atomic<quint64>> latest, quint64 ticket,
-            DecodedPhoto& decoded);
+            DecodedPhoto& decoded, Function::RecordForm form = Function::RecordForm::Plain);
 
 // One render as the controls gave it.
 struct Order {
