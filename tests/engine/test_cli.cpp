@@ -3,6 +3,7 @@
 #include "heif_fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -362,4 +363,51 @@ TEST(Cli, MakePhotoFromAHeifWithoutGrainIsTheSamePhoto)
              QStringLiteral("240"), QStringLiteral("--quality"), QStringLiteral("95"), grained});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_GT(spread(QImage(grained)), 8);
+}
+
+// The tidy form: asked for with --tidy or by the settings file, never
+// without either.
+TEST(Cli, TidyRecordByOptionOrSettingsFile)
+{
+    const QString photo = kSamples + QStringLiteral("Apple_iPhone_4.jpg");
+    auto record_of = [](const CliRun& r) {
+        return QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("record")).toObject();
+    };
+    const QJsonObject plain = record_of(cli({QStringLiteral("record"), photo}));
+    EXPECT_EQ(plain.value(QStringLiteral("焦距")).toString(), QStringLiteral("77/20"));
+    EXPECT_EQ(plain.value(QStringLiteral("拍摄者")).toString(), QStringLiteral("None"));
+
+    const QJsonObject tidy = record_of(
+        cli({QStringLiteral("record"), QStringLiteral("--tidy"), photo}));
+    EXPECT_EQ(tidy.value(QStringLiteral("焦距")).toString(), QStringLiteral("3.9"));
+    EXPECT_EQ(tidy.value(QStringLiteral("拍摄者")).toString(), QString());
+    EXPECT_EQ(tidy.value(QStringLiteral("镜头型号")).toString(), QString());
+
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    QFile settings(data.filePath(QStringLiteral("settings.json")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(R"({"tidy_values": true})");
+    settings.close();
+    EXPECT_EQ(record_of(cli({QStringLiteral("--data"), data.path(), QStringLiteral("record"), photo})),
+              tidy);
+}
+
+TEST(Cli, TidyRenderPrintsOtherLinesOnTheSameCanvas)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString photo = kSamples + QStringLiteral("Apple_iPhone_4.jpg");
+    const QString plain = dir.filePath(QStringLiteral("plain.jpg")),
+                  tidy = dir.filePath(QStringLiteral("tidy.jpg"));
+    for (const QString& style : {QStringLiteral("默认"), QStringLiteral("Mi徕卡")}) {
+        CliRun r = cli({QStringLiteral("render"), QStringLiteral("--style"), style, photo, plain});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        r = cli({QStringLiteral("render"), QStringLiteral("--tidy"), QStringLiteral("--style"),
+                 style, photo, tidy});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const QImage a(plain), b(tidy);
+        EXPECT_EQ(a.size(), b.size());
+        EXPECT_NE(a, b) << "the lines differ: " << style.toStdString();
+    }
 }

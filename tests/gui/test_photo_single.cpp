@@ -11,6 +11,7 @@
 #include "gui/widgets/py_combobox/py_combobox.h"
 #include "gui/widgets/py_push_button/py_push_button.h"
 #include "gui/widgets/py_slider/py_slider.h"
+#include "gui/widgets/py_toggle/py_toggle.h"
 
 using namespace photo_test;
 
@@ -151,6 +152,47 @@ TEST_F(SingleTest, MissingArtistShowsNoneAndRendersIt)
     wait_idle();
     EXPECT_EQ(previews.count, 1);
     EXPECT_EQ(page->exif_dict.value(Function::key::artist), QStringLiteral("None"));
+}
+
+// The switch reads the photo's facts again, in the form it names; the
+// frame then leaves the empty ones out.
+TEST_F(SingleTest, TidySwitchReadsTheFactsAgainInTheirTidyForm)
+{
+    const QString photo = write_photo(
+        path("in"), QStringLiteral("a.JPG"), 240, 160, [](Exiv2::ExifData& exif) {
+            qm_fixture::remove_tag(exif, "Exif.Image.Artist");
+            qm_fixture::set_urational(exif, "Exif.Photo.FocalLength", 173, 16);
+        });
+    pick_with_font(photo);
+    auto field = [&](int i) {
+        auto* edit = qobject_cast<QLineEdit*>(pages->info_editlayout->itemAt(i)->widget());
+        return edit ? edit->text() : QStringLiteral("<no field>");
+    };
+    ASSERT_FALSE(page->tidy_toggle->isChecked()) << "off unless the settings file says otherwise";
+    EXPECT_EQ(field(6), QStringLiteral("173/16"));
+    EXPECT_EQ(field(8), QStringLiteral("None"));
+    // Beside the style, in the column of the horizontal offset.
+    EXPECT_EQ(pages->tidy_container->y(), pages->verticalLayoutWidget_16->y());
+    EXPECT_EQ(pages->tidy_container->x(), pages->verticalLayoutWidget_15->x());
+    EXPECT_TRUE(page->tidy_toggle->isVisible());
+
+    page->tidy_toggle->setChecked(true);
+    wait_idle();
+    EXPECT_EQ(field(6), QStringLiteral("10.8"));
+    EXPECT_EQ(field(8), QString());
+    EXPECT_EQ(page->exif_dict.value(Function::key::artist), QString());
+    page->preview_button->click();
+    wait_idle();
+    const QImage tidy = page->pic_label->pixmap().toImage();
+
+    page->tidy_toggle->setChecked(false);
+    wait_idle();
+    EXPECT_EQ(field(6), QStringLiteral("173/16"));
+    page->preview_button->click();
+    wait_idle();
+    const QImage plain = page->pic_label->pixmap().toImage();
+    ASSERT_EQ(tidy.size(), plain.size());
+    EXPECT_NE(tidy, plain) << "the frame prints what the fields hold";
 }
 
 TEST_F(SingleTest, RepeatedPicksPlaceNothingTwiceAndRunOnePreviewPerChange)
