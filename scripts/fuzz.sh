@@ -37,6 +37,22 @@ for t in "${targets[@]}"; do
 done
 wait
 
+# A finding leaves its input behind (crash-, leak-, timeout-, oom-...). A
+# target that died without one was ended from outside (the kernel's OOM
+# killer, a full disk): its log's end is shown, and it runs once more.
+reproducer() { compgen -G "$work/$1/crash-*" || compgen -G "$work/$1/leak-*" ||
+  compgen -G "$work/$1/timeout-*" || compgen -G "$work/$1/oom-*" || compgen -G "$work/$1/slow-unit-*"; }
+for t in "${targets[@]}"; do
+  name=${t%%:*}
+  if [ "$(cat "$work/$name/rc")" != 0 ] && ! reproducer "$name" >/dev/null; then
+    echo "fuzz_$name: ended without a report or an input (exit $(cat "$work/$name/rc")); its log ends:"
+    tail -n 15 "$work/$name/log"
+    echo "fuzz_$name: running it once more"
+    mv "$work/$name" "$work/$name.first"
+    run_one "$name" "${t##*:}"
+  fi
+done
+
 failed=0
 for t in "${targets[@]}"; do
   name=${t%%:*}

@@ -59,6 +59,19 @@ inline void install(jpeg_error_mgr* pub, void (*on_warning)(j_common_ptr, int) =
     pub->output_message = [](j_common_ptr) {};
 }
 
+// A compressor created with `e` as its error handler; false when libjpeg
+// refused (out of memory). No C++ object with a destructor lives in this
+// frame: longjmp skips it.
+inline bool guarded_create(j_compress_ptr c, ErrorManager* e)
+{
+    c->err = &e->pub;
+    install(&e->pub);
+    if (setjmp(e->jump))
+        return false;
+    jpeg_create_compress(c);
+    return true;
+}
+
 inline QString fail_text(const QString& path, const char* what, const char* detail)
 {
     return QStringLiteral("%1: %2: %3").arg(path, QString::fromLatin1(what), QString::fromLocal8Bit(detail));

@@ -63,17 +63,6 @@ void dest_term(j_compress_ptr c)
     }
 }
 
-// No C++ object with a destructor lives in these frames: longjmp skips them.
-bool guarded_create(j_compress_ptr c, ErrorManager* e)
-{
-    c->err = &e->pub;
-    install(&e->pub);
-    if (setjmp(e->jump))
-        return false;
-    jpeg_create_compress(c);
-    return true;
-}
-
 bool guarded_start(j_compress_ptr c, ErrorManager* e, QSize size, const JpegWriteOptions* o,
                    const QByteArray* app1)
 {

@@ -16,17 +16,6 @@ struct Coded {
     ~Coded() { std::free(data); }
 };
 
-// No C++ object with a destructor lives in these frames: longjmp skips them.
-bool guarded_create(j_compress_ptr c, ErrorManager* e)
-{
-    c->err = &e->pub;
-    install(&e->pub);
-    if (setjmp(e->jump))
-        return false;
-    jpeg_create_compress(c);
-    return true;
-}
-
 bool guarded_encode(j_compress_ptr c, ErrorManager* e, const QImage* image, int quality, Coded* out)
 {
     if (setjmp(e->jump))

@@ -119,6 +119,17 @@ StripFonts load_fonts(const DataRoot& data, const QString& font_file, const QStr
 
 } // namespace
 
+LayoutParams layout_params(const FrameLook& look, QSize photo, const FrameStyle& style)
+{
+    return LayoutParams{.width = photo.width(),
+                        .height = photo.height(),
+                        .bottom_blank = look.bottom_blank,
+                        .horizontal_blank = look.horizontal_blank,
+                        .logo_size = look.logo_size,
+                        .fontsize = look.fontsize,
+                        .geometry = style.geometry};
+}
+
 FramePlan plan_frame(const DataRoot& data, const QHash<QString, QString>& table,
                      const PhotoRecord& record, const FrameStyle& style, const LayoutParams& params,
                      const QString& font_file, const QString& fontcolor, int middle, bool tidy,

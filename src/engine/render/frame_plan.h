@@ -5,6 +5,7 @@
 #include "engine/layout/strip_marks.h"
 #include "engine/record/photo_record.h"
 #include "engine/settings/data_root.h"
+#include "engine/settings/frame_look.h"
 
 #include <QHash>
 #include <QImage>
@@ -31,6 +32,10 @@ FramePlan plan_frame(const DataRoot& data, const QHash<QString, QString>& table,
                      const PhotoRecord& record, const FrameStyle& style, const LayoutParams& params,
                      const QString& font_file, const QString& fontcolor, int middle, bool tidy,
                      const QString& file_path);
+
+// The layout's values for a photo of `photo` pixels framed as `look` says,
+// in `style`.
+LayoutParams layout_params(const FrameLook& look, QSize photo, const FrameStyle& style);
 
 // Refuses a framed photo too large to hold or to write as JPEG.
 void check_canvas_size(QSize canvas, const QString& file_path);

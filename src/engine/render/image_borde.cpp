@@ -184,14 +184,7 @@ int64_t estimate_render_bytes(const RenderRequest& request, const RenderRun& run
     const QSize photo_size = turn.apply(source.size());
     // The rules' layout before the text is measured and the logo read: the
     // strip grows for its marks only in unusual shapes.
-    const BorderLayout lay = compute_layout(LayoutParams{.width = photo_size.width(),
-                                                         .height = photo_size.height(),
-                                                         .bottom_blank = look.bottom_blank,
-                                                         .horizontal_blank = look.horizontal_blank,
-                                                         .logo_size = look.logo_size,
-                                                         .fontsize = look.fontsize,
-                                                         .geometry = style.geometry},
-                                            QSize());
+    const BorderLayout lay = compute_layout(layout_params(look, photo_size, style), QSize());
     return peak_render_bytes(plan_of(source, turn, lay, photo_size, coders_for(run)));
 }
 
@@ -256,14 +249,7 @@ void render_framed(const DataRoot& data, const RenderRequest& request, const Ren
 
     // The text is placed before the first row is decoded: it may grow the
     // canvas. The logo is resized only once the canvas is known to fit.
-    FramePlan plan = plan_frame(data, table, exif_dict, st,
-                                LayoutParams{.width = photo_size.width(),
-                                             .height = photo_size.height(),
-                                             .bottom_blank = look.bottom_blank,
-                                             .horizontal_blank = look.horizontal_blank,
-                                             .logo_size = look.logo_size,
-                                             .fontsize = look.fontsize,
-                                             .geometry = st.geometry},
+    FramePlan plan = plan_frame(data, table, exif_dict, st, layout_params(look, photo_size, st),
                                 look.font, look.fontcolor, look.middle, look.tidy_values, file_path);
     BorderLayout& lay = plan.lay;
     StripMarks& placed = plan.placed;

@@ -101,14 +101,7 @@ ScaledFrame render_scaled(const DataRoot& data, const QString& file_path, const 
     // The layout and the marks exactly as the full-size render makes them.
     const QHash<QString, QString> table = read_make_dict(data.settings());
     const FrameStyle& st = find_style(look.style);
-    FramePlan plan = plan_frame(data, table, record, st,
-                                LayoutParams{.width = photo.full.width(),
-                                             .height = photo.full.height(),
-                                             .bottom_blank = look.bottom_blank,
-                                             .horizontal_blank = look.horizontal_blank,
-                                             .logo_size = look.logo_size,
-                                             .fontsize = look.fontsize,
-                                             .geometry = st.geometry},
+    FramePlan plan = plan_frame(data, table, record, st, layout_params(look, photo.full, st),
                                 look.font, look.fontcolor, look.middle, look.tidy_values, file_path);
     const BorderLayout& lay = plan.lay;
     check_canvas_size(lay.canvas, file_path);
