@@ -39,19 +39,8 @@ QImage PhotoSource::decode_reduced(QSize at_least)
         return heif_->decode();
     // Shrunk band by band from libheif's own buffer: nothing full-size of ours.
     const QSize reduced((full.width() + factor - 1) / factor, (full.height() + factor - 1) / factor);
-    RowThumbnail shrink(full, reduced);
     const std::unique_ptr<PhotoRows> rows = turned_rows(heif_->decode_shared(), PixelTurn{});
-    constexpr int kBand = 16;
-    std::vector<uchar> band(size_t(full.width()) * 4 * kBand);
-    uchar* lines[kBand];
-    for (int i = 0; i < kBand; ++i)
-        lines[i] = band.data() + size_t(i) * size_t(full.width()) * 4;
-    for (int y = 0; y < full.height(); y += kBand) {
-        const int n = std::min(kBand, full.height() - y);
-        rows->read(lines, n);
-        shrink.put(lines, n);
-    }
-    return shrink.image();
+    return shrink_rows(*rows, full, reduced);
 }
 
 const QList<JpegSegment>& PhotoSource::carried() const

@@ -1,8 +1,26 @@
 #include "engine/stream/row_thumbnail.h"
 
+#include "engine/stream/photo_rows.h"
+
 #include <algorithm>
 
 namespace Function {
+
+QImage shrink_rows(PhotoRows& rows, QSize picture, QSize target)
+{
+    RowThumbnail shrink(picture, target);
+    constexpr int kBand = 16;
+    std::vector<uchar> band(size_t(picture.width()) * 4 * kBand);
+    uchar* lines[kBand];
+    for (int i = 0; i < kBand; ++i)
+        lines[i] = band.data() + size_t(i) * size_t(picture.width()) * 4;
+    for (int y = 0; y < picture.height(); y += kBand) {
+        const int n = std::min(kBand, picture.height() - y);
+        rows.read(lines, n);
+        shrink.put(lines, n);
+    }
+    return shrink.image();
+}
 
 RowThumbnail::RowThumbnail(QSize picture, QSize target) : picture_(picture), target_(target)
 {

@@ -38,4 +38,10 @@ private:
     QImage image_;
 };
 
+class PhotoRows;
+
+// Every row of `rows` (a picture of `picture` pixels) shrunk to `target`,
+// read a band at a time: nothing full-size is held.
+QImage shrink_rows(PhotoRows& rows, QSize picture, QSize target);
+
 } // namespace Function

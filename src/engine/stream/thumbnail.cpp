@@ -132,19 +132,8 @@ QSize write_thumbnail(HeifReader& reader, const QString& png_path, qreal pixel_r
         ? PixelTurn{}
         : PixelTurn::from_orientation(ExifBlock(reader.exif(), reader.path()).orientation());
     const QSize upright = turn.apply(reader.size());
-    RowThumbnail thumb(upright, thumbnail_pixels(upright, pixel_ratio));
     const std::unique_ptr<PhotoRows> rows = turned_rows(reader.decode_shared(), turn);
-    constexpr int kBand = 16;
-    std::vector<uchar> band(size_t(upright.width()) * 4 * kBand);
-    uchar* lines[kBand];
-    for (int i = 0; i < kBand; ++i)
-        lines[i] = band.data() + size_t(i) * size_t(upright.width()) * 4;
-    for (int y = 0; y < upright.height(); y += kBand) {
-        const int n = std::min(kBand, upright.height() - y);
-        rows->read(lines, n);
-        thumb.put(lines, n);
-    }
-    write_png(thumb.image(), png_path);
+    write_png(shrink_rows(*rows, upright, thumbnail_pixels(upright, pixel_ratio)), png_path);
     return thumbnail_shown_size(upright);
 }
 
