@@ -8,6 +8,7 @@
 #include "engine/base/usable_cores.h"
 #include "engine/codec/heif_meta.h"
 #include "engine/codec/heif_container_check.h"
+#include "engine/codec/hevc_decoder.h"
 
 #include <QFile>
 
@@ -237,7 +238,8 @@ void HeifReader::read_container()
         throw EngineError(QStringLiteral("%1: not enough memory").arg(path));
     heif_context_set_maximum_image_size_limit(d.ctx, kMaxSide);
     // A phone's photo is a grid of tiles, each coded apart: one decoding
-    // thread per core. The HEVC decoder's own threads are libheif's to set.
+    // thread per core. A photo coded whole gets its threads from our decoder.
+    register_hevc_decoder();
     heif_context_set_max_decoding_threads(d.ctx, std::clamp(usable_cores(), 1, 64));
     heif_error e{};
     {
