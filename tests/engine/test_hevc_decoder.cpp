@@ -26,8 +26,11 @@ struct Decoded {
 Decoded decode_with(const QByteArray& file, const char* decoder_id, bool high_depth)
 {
     Decoded out;
-    std::unique_ptr<heif_context, void (*)(heif_context*)> ctx(heif_context_alloc(), heif_context_free);
-    if (heif_context_read_from_memory_without_copy(ctx.get(), file.constData(), size_t(file.size()), nullptr).code)
+    std::unique_ptr<heif_context, void (*)(heif_context*)> ctx(heif_context_alloc(),
+                                                               heif_context_free);
+    if (heif_context_read_from_memory_without_copy(ctx.get(), file.constData(), size_t(file.size()),
+                                                   nullptr)
+            .code)
         return out;
     heif_image_handle* handle = nullptr;
     if (heif_context_get_primary_image_handle(ctx.get(), &handle).code)
@@ -62,7 +65,8 @@ QImage detailed(int w, int h, bool grey)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int n = int(rng.bounded(40));
-            const int r = (x * 255 / w + n) % 256, g = (y * 255 / h + n) % 256, b = ((x ^ y) + n) % 256;
+            const int r = (x * 255 / w + n) % 256, g = (y * 255 / h + n) % 256,
+                      b = ((x ^ y) + n) % 256;
             img.setPixel(x, y, grey ? qRgb(r, r, r) : qRgb(r, g, b));
         }
     return img;

@@ -18,20 +18,14 @@ struct Decoder {
     bool strict = false;
 };
 
-heif_error ok()
-{
-    return {heif_error_Ok, heif_suberror_Unspecified, "Success"};
-}
+heif_error ok() { return {heif_error_Ok, heif_suberror_Unspecified, "Success"}; }
 
 heif_error failed(const char* why)
 {
     return {heif_error_Decoder_plugin_error, heif_suberror_Unspecified, why};
 }
 
-const char* plugin_name()
-{
-    return "libde265 HEVC decoder, threaded";
-}
+const char* plugin_name() { return "libde265 HEVC decoder, threaded"; }
 
 int supports(heif_compression_format format)
 {
@@ -63,10 +57,7 @@ void free_decoder(void* decoder)
     delete d;
 }
 
-void set_strict(void* decoder, int flag)
-{
-    static_cast<Decoder*>(decoder)->strict = flag != 0;
-}
+void set_strict(void* decoder, int flag) { static_cast<Decoder*>(decoder)->strict = flag != 0; }
 
 // libheif hands over NAL units each behind a four-byte big-endian length.
 heif_error push_data(void* decoder, const void* data, size_t size)
@@ -78,7 +69,7 @@ heif_error push_data(void* decoder, const void* data, size_t size)
         if (size - at < 4)
             return failed("a truncated HEVC unit");
         const size_t n = (size_t(bytes[at]) << 24) | (size_t(bytes[at + 1]) << 16) |
-                         (size_t(bytes[at + 2]) << 8) | size_t(bytes[at + 3]);
+            (size_t(bytes[at + 2]) << 8) | size_t(bytes[at + 3]);
         at += 4;
         if (n > size - at || n > size_t(INT32_MAX))
             return failed("a truncated HEVC unit");
@@ -94,7 +85,8 @@ heif_error to_heif_image(const de265_image* picture, heif_image** out)
     const de265_chroma chroma = de265_get_chroma_format(picture);
     const bool mono = chroma == de265_chroma_mono;
     heif_image* img = nullptr;
-    heif_error e = heif_image_create(de265_get_image_width(picture, 0), de265_get_image_height(picture, 0),
+    heif_error e = heif_image_create(de265_get_image_width(picture, 0),
+                                     de265_get_image_height(picture, 0),
                                      mono ? heif_colorspace_monochrome : heif_colorspace_YCbCr,
                                      mono ? heif_chroma_monochrome : heif_chroma(chroma), &img);
     if (e.code != heif_error_Ok)
@@ -160,17 +152,8 @@ heif_error decode_image(void* decoder, heif_image** out)
 }
 
 const heif_decoder_plugin kPlugin = {
-    3,
-    plugin_name,
-    nullptr,
-    nullptr,
-    supports,
-    new_decoder,
-    free_decoder,
-    push_data,
-    decode_image,
-    set_strict,
-    kHevcDecoderId,
+    3,         plugin_name,  nullptr,    nullptr,        supports, new_decoder, free_decoder,
+    push_data, decode_image, set_strict, kHevcDecoderId,
 };
 
 } // namespace
