@@ -4,14 +4,14 @@
 // the UI thread's longest stall during each (how late a 10 ms timer
 // fires). Runs only with QM_BENCH_PHOTO set to a photo's path; a path that
 // does not exist yet gets a 6000 x 4000 JPEG made from a sample, or a
-// 4032 x 3024 HEIF when it ends in .heic.
+// 4032 x 3024 HEIF coded in 512 px tiles, as a phone's, when it ends in .heic.
 //
 //   QM_BENCH_PHOTO=/tmp/bench24.jpg ./tests/gui_tests --gtest_filter='PhotoBench*'
 //   QM_BENCH_PHOTO=/tmp/bench12.heic ./tests/gui_tests --gtest_filter='PhotoBench*'
 
 #include "photo_page_test_support.h"
 
-#include "heif_fixture.h"
+#include "heif_grid_fixture.h"
 
 #include "engine/record/exif_record.h"
 #include "engine/render/image_borde.h"
@@ -106,7 +106,8 @@ protected:
 
 // A photo for the benchmark: a path that does not exist yet gets one made
 // from a sample, 6000 x 4000 as JPEG, or 4032 x 3024 (a phone's 12 MP) as
-// HEIF when its name ends in .heic.
+// HEIF when its name ends in .heic: a grid of 512 px tiles at the size a
+// phone's file has, about 2 MB.
 void make_bench_photo(const QString& photo)
 {
     const bool heif = photo.endsWith(QLatin1String(".heic"), Qt::CaseInsensitive);
@@ -114,7 +115,8 @@ void make_bench_photo(const QString& photo)
     const QImage big = QImage(sample("Canon_EOS_5D_Mark_III.jpg"))
                            .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QByteArray bytes = heif
-        ? qm_fixture::make_heif(big, 1, qm_fixture::tiff_block(qm_fixture::set_typical_tags))
+        ? qm_fixture::make_grid_heif(big, 512, qm_fixture::tiff_block(qm_fixture::set_typical_tags),
+                                     50)
         : qm_fixture::make_jpeg_with_exif(big, qm_fixture::set_typical_tags);
     qm_fixture::write_file(QFileInfo(photo).absolutePath(), QFileInfo(photo).fileName(), bytes);
 }
