@@ -106,7 +106,8 @@ TEST_F(FeedbackTest, AnUnreadablePickShowsTheFailureNotThePreviousPicture)
     EXPECT_EQ(pages->file_label->text(), broken);
     EXPECT_EQ(pages->picturelayout->count(), 0);
     EXPECT_TRUE(page->notice_label->isVisible());
-    EXPECT_EQ(page->notice_label->text(), QStringLiteral("无法读取这张照片，它可能不是完好的 JPG 文件。"));
+    EXPECT_EQ(page->notice_label->text(),
+              QStringLiteral("无法读取这张照片，它可能不是完好的 JPG 或 HEIF 文件。"));
 
     pick({write_photo(path("in"), QStringLiteral("good2.JPG"))});
     EXPECT_FALSE(page->notice_label->isVisible());
