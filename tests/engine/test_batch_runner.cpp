@@ -4,7 +4,10 @@
 #include "engine/batch/batch_runner.h"
 #include "engine/record/exif_record.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 
 using namespace Function;
 using namespace render_fixture;
@@ -112,30 +115,37 @@ TEST_F(BatchRunner, ABudgetForOnePhotoStillRunsThemAllInOrder)
 
 TEST_F(BatchRunner, PhotosAreCountedAsTheyFinishNotAsTheFirstIsCommitted)
 {
-    // A first photo far larger than the rest, as a phone's HEIC among small
-    // JPEGs: the others finish while it renders.
-    QDir().mkpath(path(QStringLiteral("out")));
-    for (int i = 0; i < 4; ++i) {
-        const QString name = QStringLiteral("IMG_%1.jpg").arg(i + 1);
-        const QSize size = i == 0 ? QSize(3000, 2000) : QSize(48, 32);
-        sources << qm_fixture::write_file(
-            dir_.path(), name,
-            qm_fixture::make_jpeg_with_exif(QImage(size, QImage::Format_RGB32),
-                                            qm_fixture::set_typical_tags));
-        outputs << path(QStringLiteral("out/") + name);
-    }
-    settings.font = font_;
+    // The first photo is held back until the others are counted, as a
+    // phone's slow HEIC among small JPEGs: they finish while it renders.
+    make_batch(-1);
+    sources = sources.mid(0, 4);
+    outputs = outputs.mid(0, 4);
     BatchOptions o;
     o.jobs = 2;
-    std::vector<int> counts;
-    int counted_before_first = -1;
-    o.on_rendered = [&](int count) { counts.push_back(count); };
+    std::mutex m;
+    std::condition_variable changed;
+    std::vector<int> counts; // guarded by m
+    o.on_rendered = [&](int count) {
+        std::lock_guard<std::mutex> lock(m);
+        counts.push_back(count);
+        changed.notify_all();
+    };
+    o.before_render = [&](int index) {
+        if (index != 0)
+            return;
+        // Bounded: a runner that counts only what it commits would never
+        // let the first photo go.
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait_for(lock, std::chrono::seconds(60), [&] { return counts.size() >= 3; });
+    };
+    std::vector<int> counted_before_first;
     const BatchSummary sum = run_batch(data(), sources, outputs, settings, o, [&](const BatchFile& f) {
+        std::lock_guard<std::mutex> lock(m);
         if (f.index == 0)
-            counted_before_first = counts.empty() ? 0 : counts.back();
+            counted_before_first = counts;
     });
+    EXPECT_EQ(counted_before_first, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_GE(counted_before_first, 2);
     EXPECT_EQ(sum.written, 4);
 }
 

@@ -106,7 +106,8 @@ TEST_F(FeedbackTest, AnUnreadablePickShowsTheFailureNotThePreviousPicture)
     EXPECT_EQ(pages->file_label->text(), broken);
     EXPECT_EQ(pages->picturelayout->count(), 0);
     EXPECT_TRUE(page->notice_label->isVisible());
-    EXPECT_EQ(page->notice_label->text(), QStringLiteral("无法读取这张照片，它可能不是完好的 JPG 文件。"));
+    EXPECT_EQ(page->notice_label->text(),
+              QStringLiteral("无法读取这张照片，它可能不是完好的 JPG 或 HEIF 文件。"));
 
     pick({write_photo(path("in"), QStringLiteral("good2.JPG"))});
     EXPECT_FALSE(page->notice_label->isVisible());
@@ -130,15 +131,17 @@ TEST_F(FeedbackTest, AFailedSaveSaysWhyWithTheEngineDetailBelow)
     EXPECT_TRUE(lines[1].contains(QStringLiteral("gone.ttf")));
 }
 
-// A drop as the toolkit delivers it to the widget under the pointer.
-void drop_on(QWidget* page, const QStringList& paths)
+// A drop as the toolkit delivers it to the widget under the pointer. File
+// managers offer the addresses as plain text too; some applications offer
+// that text alone (`text_only`).
+void drop_on(QWidget* page, const QStringList& paths, bool text_only = false)
 {
     QMimeData data;
     QList<QUrl> urls;
     for (const QString& p : paths)
         urls << QUrl::fromLocalFile(p);
-    data.setUrls(urls);
-    // File managers offer the addresses as plain text too.
+    if (!text_only)
+        data.setUrls(urls);
     QStringList addresses;
     for (const QUrl& url : urls)
         addresses << url.toString();
@@ -203,21 +206,26 @@ TEST_F(FeedbackTest, APhotoDroppedOnAFieldIsPickedAndTheFieldKeepsItsText)
     window->show();
     const QString one = write_photo(path("in"), QStringLiteral("one.JPG"));
     const QString two = write_photo(path("in"), QStringLiteral("two.jpg"), 160, 240);
-    pick_with_font(one);
-    auto* model = qobject_cast<QLineEdit*>(pages->info_editlayout->itemAt(1)->widget());
-    ASSERT_NE(model, nullptr);
-    const QString before = model->text();
-    model->setCursorPosition(2);
+    for (const bool text_only : {false, true}) {
+        SCOPED_TRACE(text_only ? "addresses as text alone" : "addresses");
+        pick_with_font(one);
+        auto* model = qobject_cast<QLineEdit*>(pages->info_editlayout->itemAt(1)->widget());
+        ASSERT_NE(model, nullptr);
+        const QString before = model->text();
+        model->setCursorPosition(2);
 
-    drop_on(model, {two});
-    EXPECT_EQ(pages->file_label->text(), two);
-    // The fields are the new photo's, none holding the file's address.
-    model = qobject_cast<QLineEdit*>(pages->info_editlayout->itemAt(1)->widget());
-    ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->text(), before);
-    for (int i = 0; i < pages->info_editlayout->count(); ++i) {
-        auto* field = qobject_cast<QLineEdit*>(pages->info_editlayout->itemAt(i)->widget());
-        EXPECT_FALSE(field->text().contains(QStringLiteral("file:"))) << i;
+        drop_on(model, {two}, text_only);
+        EXPECT_EQ(model->text(), before);
+        EXPECT_EQ(pages->file_label->text(), two);
+        wait_idle();
+        // The fields are the new photo's, none holding the file's address.
+        model = qobject_cast<QLineEdit*>(pages->info_editlayout->itemAt(1)->widget());
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->text(), before);
+        for (int i = 0; i < pages->info_editlayout->count(); ++i) {
+            auto* field = qobject_cast<QLineEdit*>(pages->info_editlayout->itemAt(i)->widget());
+            EXPECT_FALSE(field->text().contains(QStringLiteral("file:"))) << i;
+        }
     }
 }
 

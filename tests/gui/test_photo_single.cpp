@@ -568,4 +568,38 @@ TEST_F(SaveTest, SavingOverTheSourceIsRefused)
     EXPECT_TRUE(dialogs->of_kind("information").empty());
 }
 
+TEST_F(SaveTest, AFailedSaveSaysWhatIsWrongWithTheOutput)
+{
+    const QString photo = write_photo(path("photos"), QStringLiteral("IMG_4.JPG"));
+    pick({photo});
+    const struct {
+        const char* name;
+        QString output;
+        const char* says;
+    } cases[] = {
+        {"a phone's extension", path("QuillMark-IMG_4.heic"),
+         "保存失败：保存的文件名要以 .jpg 或 .jpeg 结尾，请换一个文件名。"},
+        {"the photo itself", photo, "保存失败：不能保存到原照片上，请换一个文件名或文件夹。"},
+        {"a folder that is not there", path("gone/QuillMark-IMG_4.JPG"),
+         "保存失败：输出文件无法写入，请检查文件夹是否可写、磁盘空间是否足够。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->calls.clear();
+        dialogs->save_answers.push_back(c.output);
+        testing::internal::CaptureStderr();
+        page->save_button->click();
+        wait_idle();
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr()).trimmed();
+        const auto warnings = dialogs->of_kind("warning");
+        ASSERT_EQ(warnings.size(), 1u);
+        const QStringList lines = warnings[0].start.split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2) << qPrintable(warnings[0].start);
+        EXPECT_EQ(lines[0], QString::fromUtf8(c.says));
+        // The engine's own words follow on their line.
+        EXPECT_EQ(lines[1], err);
+        EXPECT_TRUE(dialogs->of_kind("information").empty());
+    }
+}
+
 } // namespace

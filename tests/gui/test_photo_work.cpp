@@ -342,4 +342,40 @@ TEST_F(WorkTest, LongWorkDimsThePictureUnderASpinnerUntilItEnds)
     EXPECT_FALSE(overlay->isVisible());
 }
 
+TEST_F(WorkTest, AFontChosenWhileAPreviewFailsForWantOfOneTakesItsComplaintAway)
+{
+    window->show();
+    page->fontbox->setText(QString()); // the font dialog was cancelled
+    pick({write_photo(path("in"), QStringLiteral("a.JPG"))});
+    testing::internal::CaptureStderr();
+
+    // The preview without a font is held; a font is chosen meanwhile.
+    gate.arm();
+    page->preview_button->click();
+    wait_held();
+    dialogs->file_answers.push_back(fixed_font());
+    page->font_button->click();
+    gate.release();
+    wait_idle();
+    EXPECT_FALSE(page->notice_label->isVisible()) << qPrintable(page->notice_label->text());
+
+    // Another reason stays true whatever font is chosen meanwhile.
+    auto* date = qobject_cast<QLineEdit*>(pages->info_editlayout->itemAt(9)->widget());
+    ASSERT_NE(date, nullptr);
+    date->setText(QStringLiteral("yesterday"));
+    const QString other_font = path("other.ttf");
+    ASSERT_TRUE(QFile::copy(fixed_font(), other_font));
+    gate.arm();
+    page->preview_button->click();
+    wait_held();
+    dialogs->file_answers.push_back(other_font);
+    page->font_button->click();
+    gate.release();
+    wait_idle();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(page->notice_label->isVisible());
+    EXPECT_TRUE(page->notice_label->text().contains(QStringLiteral("yesterday")))
+        << qPrintable(page->notice_label->text());
+}
+
 } // namespace

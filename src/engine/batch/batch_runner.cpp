@@ -193,6 +193,8 @@ private:
         std::unique_ptr<RowWriter> writer;
         qint64 held = 0;
         try {
+            if (options_.before_render)
+                options_.before_render(i);
             // A stopped batch starts no more work, not even a header read.
             abandon_if_stopped(f.output);
             try {

@@ -22,6 +22,9 @@ struct BatchOptions {
     // count so far: progress that a slow photo early in the list does not
     // hold back, while outputs are still put in place in list order.
     std::function<void(int)> on_rendered;
+    // When given, runs on the worker about to render photo `index`, before
+    // anything of it is read. A test seam: it holds a photo back.
+    std::function<void(int index)> before_render;
 };
 
 // The outcome of one file, reported in list order.

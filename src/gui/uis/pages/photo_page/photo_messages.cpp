@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "engine/base/output_path.h"
 #include "engine/layout/text_font.h"
 #include "engine/record/exif_record.h"
 #include "engine/record/shot_date.h"
@@ -32,6 +33,17 @@ QString date_message(const QString& shot)
 }
 
 const QString kNoReason = QStringLiteral("处理没有成功。");
+
+// A render that failed for none of the reasons checked beforehand: the
+// engine's error begins with the file at fault.
+QString file_at_fault(const QString& photo, const QString& output, const QString& error)
+{
+    if (!output.isEmpty() && error.startsWith(output))
+        return QStringLiteral("输出文件无法写入，请检查文件夹是否可写、磁盘空间是否足够。");
+    if (!photo.isEmpty() && error.startsWith(photo))
+        return QStringLiteral("照片文件不完整或已损坏，无法读出全部画面。");
+    return kNoReason;
+}
 
 } // namespace
 
@@ -89,17 +101,26 @@ QString batch_failure(const QString& photo, const QString& output, const QString
             : QStringLiteral("照片里的拍摄时间“%"
                              "1”无法识别，无法加边框。可以单独选择这张照片，改正拍摄时间后保存。")
                   .arg(shot);
-    // Every engine error begins with the file at fault.
-    if (reason == kNoReason && !output.isEmpty() && error.startsWith(output))
-        return QStringLiteral("输出文件无法写入，请检查文件夹是否可写、磁盘空间是否足够。");
-    if (reason == kNoReason && error.startsWith(photo))
-        return QStringLiteral("照片文件不完整或已损坏，无法读出全部画面。");
-    return reason;
+    return reason == kNoReason ? file_at_fault(photo, output, error) : reason;
+}
+
+QString save_failure(const QString& photo, const QString& output, const QString& font,
+                     const Function::PhotoRecord& record, const QString& error)
+{
+    if (!output.isEmpty()) {
+        const QString name = QFileInfo(output).fileName();
+        if (Function::jpeg_file_name(name) != name)
+            return QStringLiteral("保存的文件名要以 .jpg 或 .jpeg 结尾，请换一个文件名。");
+        if (Function::same_file(photo, output))
+            return QStringLiteral("不能保存到原照片上，请换一个文件名或文件夹。");
+    }
+    const QString reason = render_failure(photo, font, record);
+    return reason == kNoReason ? file_at_fault(photo, output, error) : reason;
 }
 
 QString unreadable_photo()
 {
-    return QStringLiteral("无法读取这张照片，它可能不是完好的 JPG 文件。");
+    return QStringLiteral("无法读取这张照片，它可能不是完好的 JPG 或 HEIF 文件。");
 }
 
 QString cannot_open(const QString& path)

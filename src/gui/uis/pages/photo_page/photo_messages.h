@@ -21,6 +21,11 @@ QString render_failure(const QString& photo, const QString& font,
 QString batch_failure(const QString& photo, const QString& output, const QString& font,
                       const Function::PhotoRecord& record, const QString& error);
 
+// Why a save of `photo` to `output` failed: a name that is no JPEG's, the
+// photo itself, an output that cannot be written, or else as a render.
+QString save_failure(const QString& photo, const QString& output, const QString& font,
+                     const Function::PhotoRecord& record, const QString& error);
+
 // Whether a failure line gives the font as its reason.
 bool about_font(const QString& notice);
 

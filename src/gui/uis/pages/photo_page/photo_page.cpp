@@ -41,6 +41,22 @@ constexpr int kValueGap = 8;
 const QRect kNoticeArea(540, 501, 701, 29);
 // How long the note about a refused drop stays.
 constexpr int kNoteTime = 6000;
+
+// The files a drag carries: its addresses, or a text of file addresses
+// alone, as some applications offer them.
+QList<QUrl> dragged_files(const QMimeData* data)
+{
+    if (data->hasUrls())
+        return data->urls();
+    QList<QUrl> urls;
+    for (const QString& line : data->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QUrl url(line.trimmed());
+        if (!url.isLocalFile())
+            return {};
+        urls << url;
+    }
+    return urls;
+}
 } // namespace
 
 PhotoPage::PhotoPage(MainWindow* main_window)
@@ -482,8 +498,8 @@ bool PhotoPage::eventFilter(QObject* watched, QEvent* event)
     if (qobject_cast<QLineEdit*>(watched)) {
         // A fact field never takes a dropped file's address as text: the
         // drag goes on to the page, which picks the file.
-        if ((event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)
-            && static_cast<QDropEvent*>(event)->mimeData()->hasUrls()) {
+        if ((event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) &&
+            !dragged_files(static_cast<QDropEvent*>(event)->mimeData()).isEmpty()) {
             event->ignore();
             return true;
         }
@@ -496,7 +512,7 @@ bool PhotoPage::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragMove: {
         auto* drag = static_cast<QDropEvent*>(event);
         // Files of any kind come in, so that a refusal can say why.
-        if (drag->mimeData()->hasUrls())
+        if (!dragged_files(drag->mimeData()).isEmpty())
             drag->acceptProposedAction();
         else
             drag->ignore();
@@ -505,7 +521,7 @@ bool PhotoPage::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         QStringList paths;
-        for (const QUrl& url : drop->mimeData()->urls())
+        for (const QUrl& url : dragged_files(drop->mimeData()))
             paths << (url.isLocalFile() ? url.toLocalFile() : url.toString());
         drop->acceptProposedAction();
         // After the drop has returned: a pick may open dialogs, which must

@@ -171,8 +171,8 @@ private:
     void save();
     // The render the controls give now.
     page_jobs::Order order(const BatchSnapshot& c) const;
-    void save_failed(const QString& file, const QString& font, const Function::PhotoRecord& record,
-                     const QString& error);
+    void save_failed(const QString& file, const QString& output, const QString& font,
+                     const Function::PhotoRecord& record, const QString& error);
     // Starts what waits, once nothing it must follow is in flight: a save
     // after the preview in flight, then the latest preview.
     void drain();

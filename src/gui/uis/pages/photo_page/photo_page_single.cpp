@@ -307,11 +307,14 @@ void PhotoPage::start_preview()
                 if (!previewed.error.isEmpty()) {
                     std::fprintf(stderr, "%s\n", qPrintable(previewed.error));
                     std::fflush(stderr);
-                    // In batch mode there is no picture a preview could stand for.
-                    if (window->ui->load_pages->picturelayout->indexOf(file_progress) < 0)
-                        show_failure(QStringLiteral("预览失败：") +
-                                         photo_messages::render_failure(o.file, o.look.font, o.record),
-                                     previewed.error);
+                    const QString reason = photo_messages::render_failure(o.file, o.look.font,
+                                                                          o.record);
+                    // In batch mode there is no picture a preview could stand
+                    // for; a font chosen while it ran answers its complaint.
+                    const bool stale = o.look.font != fontbox->text() &&
+                        photo_messages::about_font(reason);
+                    if (window->ui->load_pages->picturelayout->indexOf(file_progress) < 0 && !stale)
+                        show_failure(QStringLiteral("预览失败：") + reason, previewed.error);
                 } else {
                     put_picture(picture_label(previewed.picture, previewed.shown));
                     clear_notice();
@@ -329,17 +332,17 @@ void PhotoPage::drop_preview()
         preview_cancel_->store(true);
 }
 
-void PhotoPage::save_failed(const QString& file, const QString& font,
+void PhotoPage::save_failed(const QString& file, const QString& output, const QString& font,
                             const Function::PhotoRecord& record, const QString& error)
 {
     std::fprintf(stderr, "%s\n", qPrintable(error));
     std::fflush(stderr);
     // A save that did not happen must not look like one that did.
-    dialogs->warning(
-        window, QStringLiteral("提示"),
-        photo_messages::with_detail(QStringLiteral("保存失败：") +
-                                        photo_messages::render_failure(file, font, record),
-                                    error.toUtf8().constData()));
+    dialogs->warning(window, QStringLiteral("提示"),
+                     photo_messages::with_detail(
+                         QStringLiteral("保存失败：") +
+                             photo_messages::save_failure(file, output, font, record, error),
+                         error.toUtf8().constData()));
 }
 
 void PhotoPage::page_save_btn()
@@ -347,7 +350,7 @@ void PhotoPage::page_save_btn()
     try {
         save();
     } catch (const std::exception& error) {
-        save_failed(file_label()->text(), read_controls().look.font, exif_dict,
+        save_failed(file_label()->text(), QString(), read_controls().look.font, exif_dict,
                     QString::fromUtf8(error.what()));
     }
 }
@@ -375,10 +378,10 @@ void PhotoPage::save()
     const page_jobs::Order o = order(c);
     queued_save_ = [this, o, output] {
         work->run<QString>([o, output] { return page_jobs::save(o, output); },
-                           [this, o](QString error) {
+                           [this, o, output](QString error) {
                                drain();
                                if (!error.isEmpty())
-                                   save_failed(o.file, o.look.font, o.record, error);
+                                   save_failed(o.file, output, o.look.font, o.record, error);
                                else
                                    dialogs->information(window, QStringLiteral("提示"),
                                                         QStringLiteral("处理完毕"));
