@@ -95,7 +95,7 @@ Claim claim_by_copy(int fd, const QString& path, int first, bool noreplace)
     // The open file may be write-only: read through its link in /proc.
     Fd from(::open(fd_link(fd).constData(), O_RDONLY | O_CLOEXEC));
     if (from.get() < 0)
-        return {{}, path, first, errno};
+        return {{}, path, 0, errno};
     QByteArray name = QFile::encodeName(path) + ".XXXXXX";
     Fd copy(::mkostemp(name.data(), O_CLOEXEC));
     if (copy.get() < 0)

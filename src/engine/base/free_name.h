@@ -24,7 +24,9 @@ enum class ClaimWay {
 struct Claim {
     QString taken;
     QString failed_at;
-    int failed_number = 1; // the number in failed_at, 1 for none
+    // The number in failed_at, 1 for none; 0 when the copy could not even
+    // be read (without /proc), so no name was tried.
+    int failed_number = 1;
     int error = 0;
     bool ok() const { return !taken.isEmpty(); }
 };

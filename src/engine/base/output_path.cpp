@@ -107,8 +107,8 @@ QString commit_as_new(QSaveFile& file, const QString& path)
             // Numbers below the one that failed are taken already.
             const Claim copied = claim_free_name(fd, path, ClaimWay::RenamedCopy,
                                                  claim.failed_number);
-            // Where a copy cannot be made either, the link's error says more.
-            if (copied.ok() || !links_unsupported(copied.error))
+            // Where the copy cannot even be read, the link's error says more.
+            if (copied.ok() || copied.failed_number != 0)
                 claim = copied;
         }
     }
