@@ -1,6 +1,8 @@
 #include "cli/bench.h"
 
+#include "engine/base/bounded_file.h"
 #include "engine/base/engine_error.h"
+#include "engine/base/photo_file.h"
 #include "engine/batch/batch_outputs.h"
 #include "engine/batch/batch_runner.h"
 #include "engine/codec/jpeg_codec.h"
@@ -99,10 +101,14 @@ double floor_run(const QString& source, const QString& out, int quality, double 
 
 int run_batch_bench(const DataRoot& data, const BenchArgs& a, const QString& scratch)
 {
+    // Read once, bounded: a pipe given as the source would hold a copy for ever.
+    const QByteArray bytes = read_bounded_file_or_throw(a.source, kMaxPhotoFileInMemory,
+                                                        QStringLiteral("a photo read whole"));
     QStringList sources;
     for (int i = 0; i < a.batch; ++i) {
         const QString copy = QDir(scratch).filePath(QStringLiteral("src_%1.jpg").arg(i));
-        if (!QFile::copy(a.source, copy))
+        QFile out(copy);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
             throw EngineError(QStringLiteral("%1: cannot copy into the scratch folder").arg(a.source));
         sources << copy;
     }

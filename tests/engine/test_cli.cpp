@@ -323,6 +323,36 @@ TEST(Cli, BatchNamesEveryOutputJpegWhateverTheSourceAndSaysAFolderIsOne)
         << lines[1].toStdString();
 }
 
+// A batch into the sources' own folder, without a name part: a photo that
+// is there under an output's name, not one of the sources, is kept; render
+// writes the path it is given, replacing what is there.
+TEST(Cli, BatchKeepsAPhotoUnderAnOutputsNameWhileRenderReplacesItsOutput)
+{
+    QTemporaryDir dir;
+    const QString phone = dir.filePath(QStringLiteral("phone"));
+    QDir().mkpath(phone);
+    const QString heif = qm_fixture::write_file(
+        phone, QStringLiteral("IMG_0001.heic"),
+        qm_fixture::make_heif(qm_fixture::test_pattern(320, 240), 1,
+                              qm_fixture::tiff_block(qm_fixture::set_typical_tags)));
+    const QByteArray other = qm_fixture::read_file(kSamples + QStringLiteral("Canon_EOS_7D.jpg"));
+    const QString there = qm_fixture::write_file(phone, QStringLiteral("IMG_0001.jpg"), other);
+
+    CliRun r = cli({QStringLiteral("batch"), QStringLiteral("--name-part"), QString(),
+                    QStringLiteral("--out"), phone, heif});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString numbered = dir.filePath(QStringLiteral("phone/IMG_0001 (2).jpg"));
+    EXPECT_TRUE(r.out.contains(numbered)) << r.out.toStdString();
+    EXPECT_EQ(qm_fixture::read_file(there), other);
+    const QSize framed = QImage(numbered).size();
+    EXPECT_GT(framed.width(), 320);
+
+    r = cli({QStringLiteral("render"), heif, there});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(QImage(there).size(), framed);
+    EXPECT_EQ(QDir(phone).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
 // make-photo gives the benchmark its pairs: a HEIF's own photo as JPEG,
 // without grain, its EXIF block carried along.
 TEST(Cli, MakePhotoFromAHeifWithoutGrainIsTheSamePhoto)

@@ -148,6 +148,15 @@ INSTANTIATE_TEST_SUITE_P(
                                                 d + QStringLiteral("/p.jpg"));
                     },
                     {QStringLiteral("p.jpg"), kNotRegular}},
+        SpecialCase{"PipeAsTheBenchsSource",
+                    [](const QString& d) {
+                        make_fifo(d + QStringLiteral("/p.jpg"));
+                        return QStringList{QStringLiteral("--data"), d + QStringLiteral("/data"),
+                                           QStringLiteral("bench"),  QStringLiteral("--batch"),
+                                           QStringLiteral("2"),      QStringLiteral("--repeat"),
+                                           QStringLiteral("1"),      d + QStringLiteral("/p.jpg")};
+                    },
+                    {QStringLiteral("p.jpg"), kNotRegular}},
         SpecialCase{
             "FolderAsSource",
             [](const QString& d) { return render_with_data(d, {}, d + QStringLiteral("/data")); },

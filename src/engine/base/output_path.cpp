@@ -1,6 +1,7 @@
 #include "engine/base/output_path.h"
 
 #include "engine/base/engine_error.h"
+#include "engine/base/free_name.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -87,73 +88,36 @@ void commit_or_throw(QSaveFile& file, const QString& path)
         throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, file.errorString()));
 }
 
-QString numbered_name(const QString& name, int n)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString tag = QStringLiteral(" (%1)").arg(n);
-    if (dot <= 0)
-        return name + tag;
-    return name.left(dot) + tag + name.mid(dot);
-}
-
-namespace {
-
-// Links the open file `fd` to `target`; false with errno set when it
-// cannot, EEXIST when the name is taken.
-bool link_open_file(int fd, const QByteArray& target)
-{
-    // The descriptor's link in /proc works for a temporary file without a
-    // name of its own (O_TMPFILE) too; AT_EMPTY_PATH is the way without
-    // /proc, for a process allowed to use it.
-    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
-    if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0)
-        return true;
-    if (errno == EEXIST)
-        return false;
-    const int proc_errno = errno;
-    if (::linkat(fd, "", AT_FDCWD, target.constData(), AT_EMPTY_PATH) == 0)
-        return true;
-    if (errno != EEXIST)
-        errno = proc_errno;
-    return false;
-}
-
-} // namespace
-
 QString commit_as_new(QSaveFile& file, const QString& path)
 {
     if (file.error() != QFileDevice::NoError || !file.flush())
         throw_write_error(file, path);
     const auto discard = [&file] {
         file.cancelWriting();
-        file.commit(); // removes the temporary file; a linked copy stays
-    };
-    const auto fail = [&](const QString& at, int error) {
-        discard();
-        throw EngineError(QStringLiteral("%1: cannot write: %2")
-                              .arg(at, QString::fromLocal8Bit(std::strerror(error))));
+        file.commit(); // removes the temporary file; a claimed copy stays
     };
     const int fd = file.handle();
-    if (::fsync(fd) != 0)
-        fail(path, errno);
-    const QString dir = directory_part(path);
-    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
-    // Far more than any folder holds under one name; a bound all the same.
-    constexpr int kMaxNumber = 100000;
-    for (int n = 1; n <= kMaxNumber; ++n) {
-        QString candidate = path;
-        if (n > 1)
-            candidate = (path.contains(u'/') ? (dir.endsWith(u'/') ? dir : dir + u'/') : QString()) +
-                numbered_name(name, n);
-        if (link_open_file(fd, QFile::encodeName(candidate))) {
-            discard();
-            return candidate;
+    Claim claim;
+    if (::fsync(fd) != 0) {
+        claim.failed_at = path;
+        claim.error = errno;
+    } else {
+        claim = claim_free_name(fd, path, ClaimWay::Link);
+        if (!claim.ok() && links_unsupported(claim.error)) {
+            // Numbers below the one that failed are taken already.
+            const Claim copied = claim_free_name(fd, path, ClaimWay::RenamedCopy,
+                                                 claim.failed_number);
+            // Where the copy cannot even be read, the link's error says more.
+            if (copied.ok() || copied.failed_number != 0)
+                claim = copied;
         }
-        if (errno != EEXIST)
-            fail(candidate, errno);
     }
-    fail(path, EEXIST);
-    return {};
+    discard();
+    if (!claim.ok())
+        throw EngineError(
+            QStringLiteral("%1: cannot write: %2")
+                .arg(claim.failed_at, QString::fromLocal8Bit(std::strerror(claim.error))));
+    return claim.taken;
 }
 
 QString directory_part(const QString& path)

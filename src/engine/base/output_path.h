@@ -28,14 +28,11 @@ void commit_or_throw(QSaveFile& file, const QString& path);
 // Finishes a QSaveFile under a name that did not exist: `path`, or else the
 // first free one of "path (2)", "path (3)"... (numbered_name), and returns
 // the path taken. Each name is claimed by hard-linking the finished
-// temporary file to it, which fails on an existing name, so nothing is ever
-// replaced, whichever process made the name meanwhile. Failures throw as
-// commit_or_throw does.
+// temporary file to it, or where the folder has no hard links by renaming a
+// copy of it with RENAME_NOREPLACE (claim_free_name); both fail on an
+// existing name, so nothing is ever replaced, whichever process made the
+// name meanwhile. Failures throw as commit_or_throw does.
 QString commit_as_new(QSaveFile& file, const QString& path);
-
-// "IMG_1.JPG" and 2 give "IMG_1 (2).JPG"; a name without an extension takes
-// the number at its end.
-QString numbered_name(const QString& name, int n);
 
 // Throws the error of a failed write to `file`, after removing its
 // temporary file.

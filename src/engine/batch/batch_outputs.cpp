@@ -1,5 +1,6 @@
 #include "engine/batch/batch_outputs.h"
 
+#include "engine/base/free_name.h"
 #include "engine/base/output_path.h"
 
 #include <QDir>
