@@ -1,0 +1,215 @@
+#pragma once
+
+// Test fixtures: HEIF grids built box by box around one tile that libheif
+// codes, so that each field a hostile file may lie about can be set apart.
+//
+//   qm_fixture::HeifGrid g;           // 2 x 2 tiles of 64 pixels, honest
+//   g.width = g.height = 5000;        // ... declaring a canvas they do not cover
+//   QByteArray file = qm_fixture::make_heif_grid(g);
+
+#include "heif_fixture.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QtEndian>
+
+#include <ostream>
+#include <stdexcept>
+#include <vector>
+
+namespace qm_fixture {
+
+struct HeifGrid {
+    int columns = 2, rows = 2;
+    // The pixels the tile is coded with.
+    int tile = 64;
+    // What the tiles' and the grid's "ispe" boxes and the grid's descriptor
+    // declare; 0 takes the honest value.
+    int claimed_tile = 0;
+    int width = 0, height = 0;
+    // Every reference names one tile item, in place of an item per tile.
+    bool one_tile_item = false;
+    // Each tile item gets its own copy of the coded data, in place of all
+    // pointing at one.
+    bool own_data = false;
+    // The tile's pixels have a sensor's grain, in place of being flat.
+    bool grain = false;
+    // The decoder configuration keeps its header but drops its parameter
+    // sets, the coded size among them.
+    bool without_sps = false;
+};
+
+namespace grid_detail {
+
+inline QByteArray be(quint64 v, int bytes)
+{
+    QByteArray out(bytes, '\0');
+    for (int i = bytes - 1; i >= 0; --i, v >>= 8)
+        out[i] = char(v & 0xFF);
+    return out;
+}
+
+inline QByteArray box(const char* type, const QByteArray& body)
+{
+    return be(quint64(8 + body.size()), 4) + QByteArray(type, 4) + body;
+}
+
+inline QByteArray full_box(const char* type, int version, const QByteArray& body)
+{
+    return box(type, QByteArray(1, char(version)) + QByteArray(3, '\0') + body);
+}
+
+// The whole box of `type` that first appears in `file`.
+inline QByteArray find_box(const QByteArray& file, const char* type)
+{
+    const qsizetype at = file.indexOf(QByteArray(type, 4));
+    if (at < 4)
+        throw std::runtime_error(std::string("heif_grid_fixture: no box ") + type);
+    const auto size = qsizetype(qFromBigEndian<quint32>(file.constData() + at - 4));
+    return file.mid(at - 4, size);
+}
+
+} // namespace grid_detail
+
+inline QByteArray make_heif_grid(const HeifGrid& g)
+{
+    using namespace grid_detail;
+    // A single coded image: its decoder set-up (hvcC) and its data (the
+    // body of its file's only mdat) serve every tile.
+    // Flat, so that a tile costs a few hundred bytes, as the hostile
+    // files' tiles do; or grainy, as a camera's are.
+    QImage pixels(g.tile, g.tile, QImage::Format_RGB888);
+    pixels.fill(QColor(120, 140, 160));
+    quint32 seed = 1;
+    for (int y = 0; g.grain && y < g.tile; ++y)
+        for (int x = 0; x < g.tile; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int n = int(seed >> 27);
+            pixels.setPixel(x, y, qRgb(110 + n, 130 + n, 150 + n));
+        }
+    const QByteArray single = make_heif(pixels);
+    const QByteArray hvcc = g.without_sps
+        ? box("hvcC", find_box(single, "hvcC").mid(8, 22) + QByteArray(1, '\0'))
+        : find_box(single, "hvcC");
+    const QByteArray data = find_box(single, "mdat").mid(8);
+
+    const int tiles = g.columns * g.rows;
+    const int tile_items = g.one_tile_item ? 1 : tiles;
+    const quint32 tile_side = quint32(g.claimed_tile ? g.claimed_tile : g.tile);
+    const quint32 width = quint32(g.width ? g.width : g.columns * int(tile_side));
+    const quint32 height = quint32(g.height ? g.height : g.rows * int(tile_side));
+    const bool wide = width > 0xFFFF || height > 0xFFFF;
+    const QByteArray descriptor = QByteArray(1, '\0') + QByteArray(1, char(wide ? 1 : 0)) +
+        be(quint64(g.rows - 1), 1) + be(quint64(g.columns - 1), 1) + be(width, wide ? 4 : 2) +
+        be(height, wide ? 4 : 2);
+
+    // Item 1 is the grid (in idat), items 2... the tiles (in mdat).
+    QByteArray infe = full_box("infe", 2, be(1, 2) + be(0, 2) + "grid" + QByteArray(1, '\0'));
+    for (int i = 0; i < tile_items; ++i)
+        infe += full_box("infe", 2, be(quint64(2 + i), 2) + be(0, 2) + "hvc1" + QByteArray(1, '\0'));
+    const QByteArray iinf = full_box("iinf", 0, be(quint64(1 + tile_items), 2) + infe);
+
+    QByteArray dimg = be(1, 2) + be(quint64(tiles), 2);
+    for (int i = 0; i < tiles; ++i)
+        dimg += be(quint64(g.one_tile_item ? 2 : 2 + i), 2);
+    const QByteArray iref = full_box("iref", 0, box("dimg", dimg));
+
+    // Properties: 1 hvcC, 2 the tile's ispe, 3 the grid's ispe.
+    const QByteArray ipco = box("ipco",
+                                hvcc + full_box("ispe", 0, be(tile_side, 4) + be(tile_side, 4)) +
+                                    full_box("ispe", 0, be(width, 4) + be(height, 4)));
+    QByteArray ipma_entries = be(1, 2) + be(1, 1) + be(0x03, 1);
+    for (int i = 0; i < tile_items; ++i)
+        ipma_entries += be(quint64(2 + i), 2) + be(2, 1) + be(0x81, 1) + be(0x02, 1);
+    const QByteArray iprp = box(
+        "iprp", ipco + full_box("ipma", 0, be(quint64(1 + tile_items), 4) + ipma_entries));
+
+    // iloc version 1: 4-byte offsets and lengths, no base offset; the
+    // tiles' offsets are absolute, so the meta box is laid out twice.
+    auto meta_with = [&](qint64 mdat_body) {
+        QByteArray entries = be(1, 2) + be(1, 2) + be(0, 2) + be(1, 2) + be(0, 4) +
+            be(quint64(descriptor.size()), 4);
+        for (int i = 0; i < tile_items; ++i)
+            entries += be(quint64(2 + i), 2) + be(0, 2) + be(0, 2) + be(1, 2) +
+                be(quint64(mdat_body + (g.own_data ? i * data.size() : 0)), 4) +
+                be(quint64(data.size()), 4);
+        const QByteArray iloc = full_box("iloc", 1,
+                                         be(0x4400, 2) + be(quint64(1 + tile_items), 2) + entries);
+        return full_box("meta", 0,
+                        full_box("hdlr", 0, be(0, 4) + "pict" + QByteArray(13, '\0')) +
+                            full_box("pitm", 0, be(1, 2)) + iinf + iref + iprp + iloc +
+                            box("idat", descriptor));
+    };
+    const QByteArray ftyp = box("ftyp", QByteArray("heic") + be(0, 4) + "mif1heic");
+    const qint64 mdat_body = ftyp.size() + meta_with(0).size() + 8;
+    QByteArray mdat_body_bytes;
+    for (int i = 0; i < (g.own_data ? tile_items : 1); ++i)
+        mdat_body_bytes += data;
+    return ftyp + meta_with(mdat_body) + box("mdat", mdat_body_bytes);
+}
+
+// Grids a camera never writes, each with a few words of the line that
+// refuses it. Let through, they cost libheif seconds and gigabytes.
+struct HostileGrid {
+    const char* name;
+    HeifGrid grid;
+    const char* says;
+};
+
+inline void PrintTo(const HostileGrid& c, std::ostream* os) { *os << c.name; }
+
+inline std::vector<HostileGrid> hostile_heif_grids()
+{
+    auto grid = [](int tile, auto edit) {
+        HeifGrid g;
+        g.tile = tile;
+        edit(g);
+        return g;
+    };
+    return {
+        {"grid_tiles_do_not_cover_5000", grid(256, [](HeifGrid& g) { g.width = g.height = 5000; }),
+         "its grid of 2 x 2 tiles of 256 x 256 pixels does not match its declared 5000 x 5000"},
+        {"grid_tiles_do_not_cover_20000", grid(256, [](HeifGrid& g) { g.width = g.height = 20000; }),
+         "does not match its declared 20000 x 20000"},
+        {"grid_tiles_do_not_cover_23000", grid(256, [](HeifGrid& g) { g.width = g.height = 23000; }),
+         "does not match its declared 23000 x 23000"},
+        {"grid_tiles_claim_10000", grid(256, [](HeifGrid& g) { g.claimed_tile = 10000; }),
+         "its tiles claim 10000 x 10000 pixels, but their coded data holds 256 x 256"},
+        // Enough coded data for the pixels claimed; its own header says less.
+        {"grid_grainy_tiles_claim_10000",
+         grid(64,
+              [](HeifGrid& g) {
+                  g.claimed_tile = 10000;
+                  g.own_data = true;
+                  g.grain = true;
+              }),
+         "but their coded data holds 64 x 64"},
+        {"grid_tiles_claim_10000_without_their_size",
+         grid(256,
+              [](HeifGrid& g) {
+                  g.claimed_tile = 10000;
+                  g.without_sps = true;
+              }),
+         "its tiles claim 400000000 pixels, more than their"},
+        {"grid_of_19881_tiles", grid(16, [](HeifGrid& g) { g.columns = g.rows = 141; }),
+         "holds 19882 items, more than the 2048"},
+        {"grid_of_1056_tiles",
+         grid(16,
+              [](HeifGrid& g) {
+                  g.columns = 33;
+                  g.rows = 32;
+                  g.grain = true;
+              }),
+         "made of 1056 tiles, more than the 1024"},
+        {"grid_of_65025_references_to_one_tile",
+         grid(16,
+              [](HeifGrid& g) {
+                  g.columns = g.rows = 255;
+                  g.one_tile_item = true;
+                  g.grain = true;
+              }),
+         "made of 65025 tiles"},
+    };
+}
+
+} // namespace qm_fixture
