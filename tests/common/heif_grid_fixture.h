@@ -1,216 +1,215 @@
 #pragma once
 
-// Test fixtures: a HEIF photo coded as a grid of tiles, as phones write
-// them. libheif 1.15 cannot write grids, so each tile is coded by its
-// encoder as a photo of its own and the container is put together here.
+// Test fixtures: HEIF grids built box by box around one tile that libheif
+// codes, so that each field a hostile file may lie about can be set apart.
 //
-//   QByteArray heif = qm_fixture::make_grid_heif(image, 512, tiff);
+//   qm_fixture::HeifGrid g;           // 2 x 2 tiles of 64 pixels, honest
+//   g.width = g.height = 5000;        // ... declaring a canvas they do not cover
+//   QByteArray file = qm_fixture::make_heif_grid(g);
 
 #include "heif_fixture.h"
 
 #include <QByteArray>
 #include <QImage>
-#include <QList>
+#include <QtEndian>
 
+#include <ostream>
 #include <stdexcept>
+#include <vector>
 
 namespace qm_fixture {
 
+struct HeifGrid {
+    int columns = 2, rows = 2;
+    // The pixels the tile is coded with.
+    int tile = 64;
+    // What the tiles' and the grid's "ispe" boxes and the grid's descriptor
+    // declare; 0 takes the honest value.
+    int claimed_tile = 0;
+    int width = 0, height = 0;
+    // Every reference names one tile item, in place of an item per tile.
+    bool one_tile_item = false;
+    // Each tile item gets its own copy of the coded data, in place of all
+    // pointing at one.
+    bool own_data = false;
+    // The tile's pixels have a sensor's grain, in place of being flat.
+    bool grain = false;
+    // The decoder configuration keeps its header but drops its parameter
+    // sets, the coded size among them.
+    bool without_sps = false;
+};
+
 namespace grid_detail {
 
-inline void put16(QByteArray& b, quint32 v) { b.append(char(v >> 8)).append(char(v)); }
-inline void put32(QByteArray& b, quint32 v)
+inline QByteArray be(quint64 v, int bytes)
 {
-    put16(b, v >> 16);
-    put16(b, v & 0xffff);
-}
-inline QByteArray box(const char* type, const QByteArray& body)
-{
-    QByteArray b;
-    put32(b, quint32(8 + body.size()));
-    b.append(type, 4).append(body);
-    return b;
-}
-inline QByteArray full_box(const char* type, int version, quint32 flags, const QByteArray& body)
-{
-    QByteArray head;
-    put32(head, (quint32(version) << 24) | flags);
-    return box(type, head + body);
-}
-inline quint32 read32(const QByteArray& b, qsizetype at)
-{
-    return (quint32(quint8(b[at])) << 24) | (quint32(quint8(b[at + 1])) << 16) |
-        (quint32(quint8(b[at + 2])) << 8) | quint32(quint8(b[at + 3]));
+    QByteArray out(bytes, '\0');
+    for (int i = bytes - 1; i >= 0; --i, v >>= 8)
+        out[i] = char(v & 0xFF);
+    return out;
 }
 
-// The decoder set-up ("hvcC" box, whole) and coded data (the "mdat" box's
-// content) of a one-image file as libheif writes it, with no metadata.
-struct Coded {
-    QByteArray hvcc;
-    QByteArray data;
-};
-inline Coded coded_parts(const QByteArray& file)
+inline QByteArray box(const char* type, const QByteArray& body)
 {
-    Coded out;
-    const qsizetype h = file.indexOf("hvcC");
-    qsizetype at = 0;
-    while (at + 8 <= file.size()) {
-        const quint32 size = read32(file, at);
-        if (size < 8 || at + size > file.size())
-            break;
-        if (file.mid(at + 4, 4) == "mdat")
-            out.data = file.mid(at + 8, size - 8);
-        at += size;
-    }
-    if (h < 4 || out.data.isEmpty())
-        throw std::runtime_error("heif_grid_fixture: unexpected encoder output");
-    out.hvcc = file.mid(h - 4, read32(file, h - 4));
-    return out;
+    return be(quint64(8 + body.size()), 4) + QByteArray(type, 4) + body;
+}
+
+inline QByteArray full_box(const char* type, int version, const QByteArray& body)
+{
+    return box(type, QByteArray(1, char(version)) + QByteArray(3, '\0') + body);
+}
+
+// The whole box of `type` that first appears in `file`.
+inline QByteArray find_box(const QByteArray& file, const char* type)
+{
+    const qsizetype at = file.indexOf(QByteArray(type, 4));
+    if (at < 4)
+        throw std::runtime_error(std::string("heif_grid_fixture: no box ") + type);
+    const auto size = qsizetype(qFromBigEndian<quint32>(file.constData() + at - 4));
+    return file.mid(at - 4, size);
 }
 
 } // namespace grid_detail
 
-// `image` cut into `tile`-pixel tiles (the last row and column padded by
-// repeating the edge), each coded apart, shown as one photo of the image's
-// size. `exif_tiff` is the TIFF block of an EXIF item, if any.
-inline QByteArray make_grid_heif(const QImage& image, int tile, const QByteArray& exif_tiff = {},
-                                 int quality = 50)
+inline QByteArray make_heif_grid(const HeifGrid& g)
 {
     using namespace grid_detail;
-    const int cols = (image.width() + tile - 1) / tile;
-    const int rows = (image.height() + tile - 1) / tile;
-    if (cols > 256 || rows > 256)
-        throw std::runtime_error("heif_grid_fixture: too many tiles");
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-
-    QList<Coded> tiles;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            QImage part(tile, tile, QImage::Format_RGB32);
-            for (int y = 0; y < tile; ++y)
-                for (int x = 0; x < tile; ++x)
-                    part.setPixel(x, y,
-                                  rgb.pixel(std::min(c * tile + x, rgb.width() - 1),
-                                            std::min(r * tile + y, rgb.height() - 1)));
-            tiles.append(coded_parts(make_heif(part, 1, {}, {}, quality)));
+    // A single coded image: its decoder set-up (hvcC) and its data (the
+    // body of its file's only mdat) serve every tile.
+    // Flat, so that a tile costs a few hundred bytes, as the hostile
+    // files' tiles do; or grainy, as a camera's are.
+    QImage pixels(g.tile, g.tile, QImage::Format_RGB888);
+    pixels.fill(QColor(120, 140, 160));
+    quint32 seed = 1;
+    for (int y = 0; g.grain && y < g.tile; ++y)
+        for (int x = 0; x < g.tile; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int n = int(seed >> 27);
+            pixels.setPixel(x, y, qRgb(110 + n, 130 + n, 150 + n));
         }
+    const QByteArray single = make_heif(pixels);
+    const QByteArray hvcc = g.without_sps
+        ? box("hvcC", find_box(single, "hvcC").mid(8, 22) + QByteArray(1, '\0'))
+        : find_box(single, "hvcC");
+    const QByteArray data = find_box(single, "mdat").mid(8);
 
-    // Items: tiles 1..n, the grid n+1, the EXIF n+2.
-    const quint32 n = quint32(tiles.size());
-    const quint32 grid_id = n + 1, exif_id = n + 2;
-    const bool has_exif = !exif_tiff.isEmpty();
+    const int tiles = g.columns * g.rows;
+    const int tile_items = g.one_tile_item ? 1 : tiles;
+    const quint32 tile_side = quint32(g.claimed_tile ? g.claimed_tile : g.tile);
+    const quint32 width = quint32(g.width ? g.width : g.columns * int(tile_side));
+    const quint32 height = quint32(g.height ? g.height : g.rows * int(tile_side));
+    const bool wide = width > 0xFFFF || height > 0xFFFF;
+    const QByteArray descriptor = QByteArray(1, '\0') + QByteArray(1, char(wide ? 1 : 0)) +
+        be(quint64(g.rows - 1), 1) + be(quint64(g.columns - 1), 1) + be(width, wide ? 4 : 2) +
+        be(height, wide ? 4 : 2);
 
-    QByteArray grid_desc;
-    grid_desc.append(char(0)).append(char(0)).append(char(rows - 1)).append(char(cols - 1));
-    put16(grid_desc, quint32(image.width()));
-    put16(grid_desc, quint32(image.height()));
-    QByteArray exif_item;
-    if (has_exif) {
-        put32(exif_item, 0);
-        exif_item.append(exif_tiff);
-    }
+    // Item 1 is the grid (in idat), items 2... the tiles (in mdat).
+    QByteArray infe = full_box("infe", 2, be(1, 2) + be(0, 2) + "grid" + QByteArray(1, '\0'));
+    for (int i = 0; i < tile_items; ++i)
+        infe += full_box("infe", 2, be(quint64(2 + i), 2) + be(0, 2) + "hvc1" + QByteArray(1, '\0'));
+    const QByteArray iinf = full_box("iinf", 0, be(quint64(1 + tile_items), 2) + infe);
 
-    QByteArray infos;
-    put16(infos, n + 1 + (has_exif ? 1 : 0));
-    auto infe = [&](quint32 id, const char* type, bool hidden) {
-        QByteArray body;
-        put16(body, id);
-        put16(body, 0);
-        body.append(type, 4).append('\0');
-        infos.append(full_box("infe", 2, hidden ? 1 : 0, body));
+    QByteArray dimg = be(1, 2) + be(quint64(tiles), 2);
+    for (int i = 0; i < tiles; ++i)
+        dimg += be(quint64(g.one_tile_item ? 2 : 2 + i), 2);
+    const QByteArray iref = full_box("iref", 0, box("dimg", dimg));
+
+    // Properties: 1 hvcC, 2 the tile's ispe, 3 the grid's ispe.
+    const QByteArray ipco = box("ipco",
+                                hvcc + full_box("ispe", 0, be(tile_side, 4) + be(tile_side, 4)) +
+                                    full_box("ispe", 0, be(width, 4) + be(height, 4)));
+    QByteArray ipma_entries = be(1, 2) + be(1, 1) + be(0x03, 1);
+    for (int i = 0; i < tile_items; ++i)
+        ipma_entries += be(quint64(2 + i), 2) + be(2, 1) + be(0x81, 1) + be(0x02, 1);
+    const QByteArray iprp = box(
+        "iprp", ipco + full_box("ipma", 0, be(quint64(1 + tile_items), 4) + ipma_entries));
+
+    // iloc version 1: 4-byte offsets and lengths, no base offset; the
+    // tiles' offsets are absolute, so the meta box is laid out twice.
+    auto meta_with = [&](qint64 mdat_body) {
+        QByteArray entries = be(1, 2) + be(1, 2) + be(0, 2) + be(1, 2) + be(0, 4) +
+            be(quint64(descriptor.size()), 4);
+        for (int i = 0; i < tile_items; ++i)
+            entries += be(quint64(2 + i), 2) + be(0, 2) + be(0, 2) + be(1, 2) +
+                be(quint64(mdat_body + (g.own_data ? i * data.size() : 0)), 4) +
+                be(quint64(data.size()), 4);
+        const QByteArray iloc = full_box("iloc", 1,
+                                         be(0x4400, 2) + be(quint64(1 + tile_items), 2) + entries);
+        return full_box("meta", 0,
+                        full_box("hdlr", 0, be(0, 4) + "pict" + QByteArray(13, '\0')) +
+                            full_box("pitm", 0, be(1, 2)) + iinf + iref + iprp + iloc +
+                            box("idat", descriptor));
     };
-    for (quint32 i = 1; i <= n; ++i)
-        infe(i, "hvc1", true);
-    infe(grid_id, "grid", false);
-    if (has_exif)
-        infe(exif_id, "Exif", false);
+    const QByteArray ftyp = box("ftyp", QByteArray("heic") + be(0, 4) + "mif1heic");
+    const qint64 mdat_body = ftyp.size() + meta_with(0).size() + 8;
+    QByteArray mdat_body_bytes;
+    for (int i = 0; i < (g.own_data ? tile_items : 1); ++i)
+        mdat_body_bytes += data;
+    return ftyp + meta_with(mdat_body) + box("mdat", mdat_body_bytes);
+}
 
-    QByteArray refs;
-    {
-        QByteArray dimg;
-        put16(dimg, grid_id);
-        put16(dimg, n);
-        for (quint32 i = 1; i <= n; ++i)
-            put16(dimg, i);
-        refs.append(box("dimg", dimg));
-        if (has_exif) {
-            QByteArray cdsc;
-            put16(cdsc, exif_id);
-            put16(cdsc, 1);
-            put16(cdsc, grid_id);
-            refs.append(box("cdsc", cdsc));
-        }
-    }
+// Grids a camera never writes, each with a few words of the line that
+// refuses it. Let through, they cost libheif seconds and gigabytes.
+struct HostileGrid {
+    const char* name;
+    HeifGrid grid;
+    const char* says;
+};
 
-    // Properties: one "hvcC" per distinct set-up, the tiles' size, the grid's.
-    QList<QByteArray> setups;
-    QList<int> setup_of;
-    for (const Coded& t : tiles) {
-        qsizetype k = setups.indexOf(t.hvcc);
-        if (k < 0) {
-            setups.append(t.hvcc);
-            k = setups.size() - 1;
-        }
-        setup_of.append(int(k) + 1);
-    }
-    if (setups.size() + 2 > 127)
-        throw std::runtime_error("heif_grid_fixture: too many decoder set-ups");
-    QByteArray props = setups.join();
-    auto ispe = [](int w, int h) {
-        QByteArray body;
-        put32(body, quint32(w));
-        put32(body, quint32(h));
-        return full_box("ispe", 0, 0, body);
+inline void PrintTo(const HostileGrid& c, std::ostream* os) { *os << c.name; }
+
+inline std::vector<HostileGrid> hostile_heif_grids()
+{
+    auto grid = [](int tile, auto edit) {
+        HeifGrid g;
+        g.tile = tile;
+        edit(g);
+        return g;
     };
-    const int tile_size_index = int(setups.size()) + 1, grid_size_index = tile_size_index + 1;
-    props.append(ispe(tile, tile)).append(ispe(image.width(), image.height()));
-    QByteArray assoc;
-    put32(assoc, n + 1);
-    for (quint32 i = 1; i <= n; ++i) {
-        put16(assoc, i);
-        assoc.append(char(2)).append(char(0x80 | setup_of[int(i - 1)])).append(char(tile_size_index));
-    }
-    put16(assoc, grid_id);
-    assoc.append(char(1)).append(char(grid_size_index));
-    const QByteArray iprp = box("iprp", box("ipco", props) + full_box("ipma", 0, 0, assoc));
-
-    // The item locations point into "mdat", after "meta": lay out "meta"
-    // once with room for them, then fill them in.
-    QList<QByteArray> payloads;
-    for (const Coded& t : tiles)
-        payloads.append(t.data);
-    payloads.append(grid_desc);
-    if (has_exif)
-        payloads.append(exif_item);
-    auto build_meta = [&](quint32 mdat_data_at) {
-        QByteArray loc;
-        loc.append(char(0x44)).append(char(0x00)); // 4-byte offsets and lengths, no base
-        put16(loc, quint32(payloads.size()));
-        quint32 at = mdat_data_at;
-        for (int i = 0; i < payloads.size(); ++i) {
-            put16(loc, quint32(i + 1));
-            put16(loc, 0);
-            put16(loc, 1);
-            put32(loc, at);
-            put32(loc, quint32(payloads[i].size()));
-            at += quint32(payloads[i].size());
-        }
-        QByteArray hdlr(4, '\0');
-        hdlr.append("pict").append(QByteArray(13, '\0'));
-        QByteArray pitm;
-        put16(pitm, grid_id);
-        return full_box("meta", 0, 0,
-                        full_box("hdlr", 0, 0, hdlr) + full_box("pitm", 0, 0, pitm) +
-                            full_box("iloc", 0, 0, loc) + full_box("iinf", 0, 0, infos) +
-                            full_box("iref", 0, 0, refs) + iprp);
+    return {
+        {"grid_tiles_do_not_cover_5000", grid(256, [](HeifGrid& g) { g.width = g.height = 5000; }),
+         "its grid of 2 x 2 tiles of 256 x 256 pixels does not match its declared 5000 x 5000"},
+        {"grid_tiles_do_not_cover_20000", grid(256, [](HeifGrid& g) { g.width = g.height = 20000; }),
+         "does not match its declared 20000 x 20000"},
+        {"grid_tiles_do_not_cover_23000", grid(256, [](HeifGrid& g) { g.width = g.height = 23000; }),
+         "does not match its declared 23000 x 23000"},
+        {"grid_tiles_claim_10000", grid(256, [](HeifGrid& g) { g.claimed_tile = 10000; }),
+         "its tiles claim 10000 x 10000 pixels, but their coded data holds 256 x 256"},
+        // Enough coded data for the pixels claimed; its own header says less.
+        {"grid_grainy_tiles_claim_10000",
+         grid(64,
+              [](HeifGrid& g) {
+                  g.claimed_tile = 10000;
+                  g.own_data = true;
+                  g.grain = true;
+              }),
+         "but their coded data holds 64 x 64"},
+        {"grid_tiles_claim_10000_without_their_size",
+         grid(256,
+              [](HeifGrid& g) {
+                  g.claimed_tile = 10000;
+                  g.without_sps = true;
+              }),
+         "its tiles claim 400000000 pixels, more than their"},
+        {"grid_of_19881_tiles", grid(16, [](HeifGrid& g) { g.columns = g.rows = 141; }),
+         "holds 19882 items, more than the 2048"},
+        {"grid_of_1056_tiles",
+         grid(16,
+              [](HeifGrid& g) {
+                  g.columns = 33;
+                  g.rows = 32;
+                  g.grain = true;
+              }),
+         "made of 1056 tiles, more than the 1024"},
+        {"grid_of_65025_references_to_one_tile",
+         grid(16,
+              [](HeifGrid& g) {
+                  g.columns = g.rows = 255;
+                  g.one_tile_item = true;
+                  g.grain = true;
+              }),
+         "made of 65025 tiles"},
     };
-    QByteArray ftyp;
-    ftyp.append("heic");
-    put32(ftyp, 0);
-    ftyp.append("mif1heic");
-    const QByteArray head = box("ftyp", ftyp);
-    const quint32 data_at = quint32(head.size() + build_meta(0).size() + 8);
-    return head + build_meta(data_at) + box("mdat", payloads.join());
 }
 
 } // namespace qm_fixture

@@ -141,6 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {QStringLiteral("render"), kRecordOption, kUnknownMake,
                     QStringLiteral(QM_SOURCE_DIR "/tests/regressions/heif-decoder-chatter-de265.heic"), QStringLiteral("{OUT}")},
                    {QStringLiteral("heif-decoder-chatter-de265.heic"), QStringLiteral("not a readable HEIF")}},
+        // An AVIF whose first OBU header is flipped: the AV1 decoder names the type it does not know.
+        CliFailure{"AvifDecoderChatter",
+                   {QStringLiteral("render"), kRecordOption, kUnknownMake,
+                    QStringLiteral(QM_SOURCE_DIR "/tests/regressions/heif-decoder-chatter-av1.avif"), QStringLiteral("{OUT}")},
+                   {QStringLiteral("heif-decoder-chatter-av1.avif"), QStringLiteral("not a readable HEIF")}},
         CliFailure{"DamagedFallbackLogo",
                    {QStringLiteral("--data"), QStringLiteral("{DATA}"), QStringLiteral("render"), kRecordOption, kUnknownMake,
                     QStringLiteral("{SRC}"), QStringLiteral("{OUT}")},

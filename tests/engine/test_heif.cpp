@@ -433,7 +433,9 @@ TEST_F(Heif, CliRendersAndReadsHeif)
     QProcess p;
     p.start(cli, {QStringLiteral("--data"), QDir::currentPath(), QStringLiteral("render"), src, path(QStringLiteral("c.jpg"))});
     ASSERT_TRUE(p.waitForFinished(120000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitCode(), 0);
+    // The decoder's own lines, if any, stay off the terminal.
+    EXPECT_EQ(p.readAllStandardError(), QByteArray());
     // Orientation 8 shows the 480 x 360 pixels as a 360 x 480 portrait.
     const QImage out(path(QStringLiteral("c.jpg")));
     EXPECT_EQ(out.width(), 360 + int(360 * 0.03));

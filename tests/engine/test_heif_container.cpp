@@ -2,7 +2,9 @@
 // items, grids whose tiles do not make their declared size, tiles claiming
 // more pixels than their data holds. Each is refused before libheif parses
 // it, by the record and the render alike.
+#include "heif_grid_fixture.h"
 #include "render_fixture.h"
+#include "row_name.h"
 
 #include "engine/base/engine_error.h"
 #include "engine/codec/heif_container_check.h"
@@ -102,14 +104,70 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const QString&) {
                           return kCorpus + QStringLiteral("grid-tiles-claim-10000-on-20000.heic");
                       },
-                      "its tiles claim 400000000 pixels, more than their 3424 bytes"},
+                      "its tiles claim 10000 x 10000 pixels, but their coded data holds 256 x 256"},
         ContainerCase{"ManyItems",
                       [](const QString& dir) {
                           return qm_fixture::write_file(dir, QStringLiteral("many.heic"),
                                                         heif_with_items(kMaxHeifItems + 1));
                       },
-                      "holds 4097 items, more than the 4096"}),
+                      "holds 2049 items, more than the 2048"}),
     [](const ::testing::TestParamInfo<ContainerCase>& i) { return std::string(i.param.name); });
+
+// The grids built box by box, each lying in one way.
+class HostileGrid : public RenderTest,
+                    public ::testing::WithParamInterface<qm_fixture::HostileGrid> {};
+
+TEST_P(HostileGrid, IsRefusedBeforeLibheifParsesIt)
+{
+    const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("grid.heic"),
+                                               qm_fixture::make_heif_grid(GetParam().grid));
+    for (const auto& call : std::initializer_list<std::function<void()>>{
+             [&] { get_exif(src); }, [&] { render(src, record()); }}) {
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const EngineError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(GetParam().says))) << e.what();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.jpg"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, HostileGrid, ::testing::ValuesIn(qm_fixture::hostile_heif_grids()),
+                         qm_test::NameBy<&qm_fixture::HostileGrid::name>());
+
+struct HonestGrid {
+    const char* name;
+    qm_fixture::HeifGrid grid;
+};
+
+class GridWithinBounds : public RenderTest, public ::testing::WithParamInterface<HonestGrid> {};
+
+// What the checks let through renders: the generator's files are sound, so
+// each hostile one above is refused for its lie alone.
+TEST_P(GridWithinBounds, RendersAtItsDeclaredSize)
+{
+    const qm_fixture::HeifGrid& g = GetParam().grid;
+    const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("grid.heic"),
+                                               qm_fixture::make_heif_grid(g));
+    const QSize declared(g.width ? g.width : g.columns * g.tile,
+                         g.height ? g.height : g.rows * g.tile);
+    EXPECT_EQ(HeifReader(src).size(), declared);
+    const QString out = render(src, record());
+    EXPECT_FALSE(QImage(out).isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, GridWithinBounds,
+    ::testing::Values(
+        // A 12 MP phone's layout, at a smaller tile.
+        HonestGrid{"eight_by_six", {.columns = 8, .rows = 6, .tile = 64}},
+        // The last row and column run past the canvas, cropped.
+        HonestGrid{"cropped_at_its_edges",
+                   {.columns = 3, .rows = 2, .tile = 64, .width = 3 * 64 - 20, .height = 2 * 64 - 1}},
+        HonestGrid{"as_many_tiles_as_the_bound",
+                   {.columns = 32, .rows = kMaxHeifGridTiles / 32, .tile = 16, .grain = true}}),
+    qm_test::NameBy<&HonestGrid::name>());
 
 TEST(HeifContainerBound, AsManyItemsAsTheBoundPassOnToLibheif)
 {

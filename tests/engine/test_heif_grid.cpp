@@ -1,7 +1,7 @@
 // HEIF photos coded as a grid of tiles, as phones write them: read whole,
 // at their own size, with their facts, and framed as a one-image photo is.
 
-#include "heif_grid_fixture.h"
+#include "heif_tiled_photo.h"
 
 #include "engine/codec/heif_reader.h"
 #include "engine/record/exif_record.h"
@@ -44,7 +44,7 @@ TEST(HeifGrid, TilesMakeTheWholePhotoWithItsFacts)
     // 3 x 2 tiles of 64, the last column and row only partly shown.
     const QImage source = quadrants(150, 100);
     const QByteArray tiff = qm_fixture::tiff_block(qm_fixture::set_typical_tags);
-    const QByteArray file = qm_fixture::make_grid_heif(source, 64, tiff, 90);
+    const QByteArray file = qm_fixture::make_tiled_heif(source, 64, tiff, 90);
 
     HeifReader reader(file, QStringLiteral("grid.heic"));
     EXPECT_EQ(reader.size(), source.size());

@@ -11,7 +11,7 @@
 
 #include "photo_page_test_support.h"
 
-#include "heif_grid_fixture.h"
+#include "heif_tiled_photo.h"
 
 #include "engine/record/exif_record.h"
 #include "engine/render/image_borde.h"
@@ -115,7 +115,7 @@ void make_bench_photo(const QString& photo)
     const QImage big = QImage(sample("Canon_EOS_5D_Mark_III.jpg"))
                            .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QByteArray bytes = heif
-        ? qm_fixture::make_grid_heif(big, 512, qm_fixture::tiff_block(qm_fixture::set_typical_tags),
+        ? qm_fixture::make_tiled_heif(big, 512, qm_fixture::tiff_block(qm_fixture::set_typical_tags),
                                      50)
         : qm_fixture::make_jpeg_with_exif(big, qm_fixture::set_typical_tags);
     qm_fixture::write_file(QFileInfo(photo).absolutePath(), QFileInfo(photo).fileName(), bytes);

@@ -53,12 +53,25 @@ void check_item_count(qint64 count, const QString& path)
                 .arg(kMaxHeifItems));
 }
 
-std::optional<std::pair<quint32, quint32>> ispe_of(const Meta& m, quint32 id)
+// The first of an item's properties `by_index` gives a size for.
+std::optional<std::pair<quint32, quint32>>
+size_of(const Meta& m, const QList<std::pair<quint32, quint32>>& by_index, quint32 id)
 {
     for (const int index : m.properties.value(id))
-        if (index >= 1 && index <= m.ispe_by_index.size() && m.ispe_by_index[index - 1].first > 0)
-            return m.ispe_by_index[index - 1];
+        if (index >= 1 && index <= by_index.size() && by_index[index - 1].first > 0)
+            return by_index[index - 1];
     return std::nullopt;
+}
+
+void check_tile_count(qint64 count, const QString& path)
+{
+    if (count > kMaxHeifGridTiles)
+        refuse(
+            path,
+            QStringLiteral(
+                "the HEIF's photo is made of %1 tiles, more than the %2 a camera's file comes near")
+                .arg(count)
+                .arg(kMaxHeifGridTiles));
 }
 
 // Bytes of coded data the items' extents hold in the file, each extent
@@ -116,17 +129,28 @@ void check_grid(const Meta& m, const QByteArray& descriptor, quint32 grid, qint6
     const qint64 width = qint64(c.number(field)), height = qint64(c.number(field));
     if (!c.ok())
         return;
+    check_tile_count(rows * columns, path);
     const QList<quint32> tiles = m.tiles.value(grid);
     if (tiles.size() != rows * columns)
         return; // libheif reports that itself
     std::optional<std::pair<quint32, quint32>> tile;
     qint64 tile_pixels = 0;
     for (const quint32 id : tiles) {
-        const auto size = ispe_of(m, id);
+        const auto size = size_of(m, m.ispe_by_index, id);
         if (!size)
             return;
         if (tile && *size != *tile)
             refuse(path, QStringLiteral("damaged HEIF: the tiles of its grid differ in size"));
+        // The coded picture may be larger than the tile (cropped to it), never smaller.
+        const auto coded = size_of(m, m.coded_by_index, id);
+        if (coded && (coded->first < size->first || coded->second < size->second))
+            refuse(path,
+                   QStringLiteral("damaged HEIF: its tiles claim %1 x %2 pixels, but their coded "
+                                  "data holds %3 x %4")
+                       .arg(size->first)
+                       .arg(size->second)
+                       .arg(coded->first)
+                       .arg(coded->second));
         tile = size;
         tile_pixels += qint64(size->first) * size->second;
     }
@@ -175,6 +199,9 @@ void check_heif_container(const HeifReadAt& read_at, qint64 file_size, const QSt
     check_item_count(m.location_count, path);
     if (!m.primary)
         return;
+    // A grid or an overlay: libheif decodes every image it names, however
+    // often one is named.
+    check_tile_count(m.tiles.value(*m.primary).size(), path);
     if (m.item_types.value(*m.primary) == "grid") {
         const QByteArray descriptor = item_data(m, meta, box->at, read_at, *m.primary, 12);
         check_grid(m, descriptor, *m.primary, file_size, path);

@@ -6,12 +6,16 @@
 
 namespace Function {
 
-// Bounds on a HEIF container, met before libheif parses it. A phone's
-// photo holds a few dozen items (a grid of 48 tiles of 512 pixels for
-// 12 MP, some 800 for a 200 MP sensor, plus a thumbnail, EXIF and a gain
-// map); libheif's parse grows with the square of the item count, so a file
-// holding 10,000 tiny tiles costs seconds before a pixel is decoded.
-constexpr int kMaxHeifItems = 4096;
+// Bounds on a HEIF container, met before libheif parses it. Phones code
+// their photos in tiles of 512 pixels: a grid of 8 x 6 tiles for 12 MP,
+// 16 x 12 for 48 MP, 32 x 24 = 768 for a 200 MP sensor, the largest made;
+// a file adds a thumbnail, EXIF, XMP and a gain map's few tiles. libheif's
+// parse and its grid decode grow with the square of the count (4,000 tiny
+// tiles cost a second of processor time to read the record and 4.5 s to
+// render), so the bounds stay near what cameras write, with room for a
+// sensor larger than any made.
+constexpr int kMaxHeifItems = 2048;
+constexpr int kMaxHeifGridTiles = 1024;
 // HEVC and AV1 spend at least this much coded data on a real photo's
 // pixels: each tile carries a slice header of its own, and a camera's
 // sensor noise is never flat. Tiles claiming more pixels lie about their
@@ -19,9 +23,11 @@ constexpr int kMaxHeifItems = 4096;
 constexpr qint64 kMinHeifBytesPerMegapixel = 16;
 
 // Refuses, with an EngineError naming `path`, a HEIF container whose item
-// count is beyond kMaxHeifItems, whose primary grid's tiles do not cover
+// count is beyond kMaxHeifItems, whose primary image is derived from more
+// than kMaxHeifGridTiles others, whose primary grid's tiles do not cover
 // its declared size (or run a whole row or column past it), or whose tiles
-// declare more pixels than their coded data can hold. A single image that
+// declare more pixels than their coded data holds (their HEVC sequence
+// parameter set says less, or their bytes are too few). A single image that
 // lies about its size is left to the memory budget, as a JPEG's frame
 // header is, so its record still reads; anything this cannot make sense of
 // is left to libheif.

@@ -1,5 +1,7 @@
 #include "engine/codec/heif_meta.h"
 
+#include "engine/codec/hevc_sps.h"
+
 namespace Function {
 
 namespace {
@@ -186,16 +188,21 @@ struct Reader {
     void ipco(const Box& box)
     {
         for (const Box& p : children_of(box)) {
-            std::pair<quint32, quint32> size{0, 0};
+            std::pair<quint32, quint32> size{0, 0}, coded{0, 0};
             if (p.type == "ispe") {
                 Cursor c(b, p.body, p.end);
                 c.skip(4);
                 const auto w = quint32(c.number(4)), h = quint32(c.number(4));
                 if (c.ok())
                     size = {w, h};
+            } else if (p.type == "hvcC") {
+                if (const auto s = hevc_coded_size(
+                        b.mid(qsizetype(p.body), qsizetype(p.end - p.body))))
+                    coded = {quint32(s->width()), quint32(s->height())};
             }
             m.property_types << p.type;
             m.ispe_by_index << size;
+            m.coded_by_index << coded;
         }
     }
 

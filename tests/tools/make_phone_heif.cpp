@@ -1,9 +1,9 @@
 // Writes a photo as a phone's HEIF would hold it: a grid of tiles with the
 // photo's EXIF. For benchmarks and manual checks of the HEIF path.
 //
-//   make_grid_heif IN.jpg OUT.heic [TILE] [QUALITY]
+//   make_phone_heif IN.jpg OUT.heic [TILE] [QUALITY]
 
-#include "heif_grid_fixture.h"
+#include "heif_tiled_photo.h"
 
 #include "engine/codec/jpeg_codec.h"
 
@@ -15,7 +15,7 @@
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: make_grid_heif IN.jpg OUT.heic [TILE] [QUALITY]\n");
+        std::fprintf(stderr, "usage: make_phone_heif IN.jpg OUT.heic [TILE] [QUALITY]\n");
         return 2;
     }
     const QString in = QString::fromLocal8Bit(argv[1]), out = QString::fromLocal8Bit(argv[2]);
@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     try {
         Function::JpegReader reader(in);
         const QByteArray tiff = reader.exif();
-        const QByteArray heif = qm_fixture::make_grid_heif(reader.decode(), tile, tiff, quality);
+        const QByteArray heif = qm_fixture::make_tiled_heif(reader.decode(), tile, tiff, quality);
         QFile f(out);
         if (!f.open(QIODevice::WriteOnly) || f.write(heif) != heif.size()) {
             std::fprintf(stderr, "%s: cannot write\n", argv[2]);
