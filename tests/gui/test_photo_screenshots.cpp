@@ -1,5 +1,5 @@
 // A look at the photo page as a user sees it: saves grab() images of the
-// window in its modes. Runs only on request:
+// window in its modes and of its dialogs. Runs only on request:
 //   QM_SCREENSHOT_DIR=/some/folder ./tests/gui_tests --gtest_filter='PhotoScreenshots.*' --gtest_also_run_disabled_tests
 
 #include "photo_page_test_support.h"
