@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <QUrl>
 
 using namespace photo_test;
 
@@ -98,6 +99,50 @@ TEST_F(InstalledCopy, StartsInThePerUserFolderOverTheInstalledData)
     const QByteArray said = app.readAllStandardOutput() + app.readAllStandardError();
     EXPECT_FALSE(said.contains("not found")) << said.toStdString();
     EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/Source")));
+}
+
+// The desktop starts the program with the photos' names; a relative name
+// means the folder it was started in, not the per-user folder it moves to.
+TEST_F(InstalledCopy, PhotosOnTheCommandLineAreOpenedFromWhereItStarted)
+{
+    const QString photos = root_->filePath(QStringLiteral("photos4"));
+    write_photo(photos, QStringLiteral("IMG_1.JPG"));
+    const struct {
+        const char* name;
+        QString argument;
+    } cases[] = {
+        {"relative name", QStringLiteral("IMG_1.JPG")},
+        {"file URL", QUrl::fromLocalFile(photos + QStringLiteral("/IMG_1.JPG")).toString()},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString home = root_->filePath(QStringLiteral("home4-%1").arg(++n));
+        QDir().mkpath(home);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.remove(QStringLiteral("XDG_DATA_HOME"));
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setWorkingDirectory(photos);
+        app.start(prefix() + QStringLiteral("/bin/quillmark"), {c.argument});
+        ASSERT_TRUE(app.waitForStarted());
+        // A picked photo leaves its thumbnail in the working folder.
+        const QString thumbnail = home +
+            QStringLiteral("/.local/share/quillmark/Source/Thumbnail/thumbnail.png");
+        bool picked = false;
+        for (QDeadlineTimer until(60000); !until.hasExpired() && app.state() == QProcess::Running;
+             QThread::msleep(50)) {
+            picked = !QImage(thumbnail).isNull();
+            if (picked)
+                break;
+        }
+        app.kill();
+        app.waitForFinished();
+        EXPECT_TRUE(picked) << (app.readAllStandardOutput() + app.readAllStandardError()).toStdString();
+    }
 }
 
 TEST_F(InstalledCopy, ASaveWritesConfigIniInThePerUserFolder)

@@ -10,7 +10,11 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QMessageBox>
+#include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
 
 #include <cmath>
 
@@ -135,6 +139,56 @@ TEST_F(DialogTest, TheFileDialogIsDarkAndSpeaksChinese)
     ASSERT_NE(buttons, nullptr);
     EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("打开(&O)"));
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+}
+
+TEST_F(DialogTest, TheFileDialogsDetailsAndMenuRead)
+{
+    ASSERT_TRUE(install_qt_translations());
+    window->show();
+    const ThemedPhotoDialogs themed(*window->themes);
+    QDir().mkpath(path("photos/旅行"));
+    write_photo(path("photos"), QStringLiteral("IMG_1.JPG"));
+    auto dialog = themed.file_dialog_box(nullptr, QStringLiteral("选取文件"), path("photos"),
+                                         QStringLiteral("照片 (*.jpg)"), QFileDialog::ExistingFiles,
+                                         false);
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(tree, nullptr);
+    // The folder is read in the background.
+    for (int tries = 0; tries < 200 && tree->model()->rowCount(tree->rootIndex()) < 2; ++tries)
+        QTest::qWait(10);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(tree->model()->rowCount(tree->rootIndex()), 2);
+
+    // Size, type and date whole, not elided, at the dialogs' text size.
+    for (int row = 0; row < 2; ++row)
+        for (int column = 1; column < tree->header()->count(); ++column) {
+            const QModelIndex index = tree->model()->index(row, column, tree->rootIndex());
+            SCOPED_TRACE(index.data().toString().toStdString());
+            EXPECT_GE(tree->header()->sectionSize(column), tree->sizeHintForIndex(index).width());
+        }
+
+    // The view's own menu is dark with readable entries, as the dialog is.
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_NE(view, nullptr);
+    Ink menu_ink;
+    bool menu_seen = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            menu_seen = true;
+            menu_ink = ink_of(menu);
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                            view->viewport()->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(view->viewport(), &event);
+    ASSERT_TRUE(menu_seen);
+    EXPECT_LT(luminance(menu_ink.background), 0.1) << qPrintable(menu_ink.background.name());
+    EXPECT_GE(contrast(menu_ink.text, menu_ink.background), 4.5)
+        << qPrintable(menu_ink.text.name()) << " on " << qPrintable(menu_ink.background.name());
 }
 
 TEST_F(DialogTest, ThePhotoFilterShowsPhotosWhateverTheCaseOfTheirNames)

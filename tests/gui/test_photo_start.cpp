@@ -64,4 +64,35 @@ TEST_F(StartTest, AFileThatCannotBeOpenedShowsTheFailureLine)
     }
 }
 
+// The photos among the files open; the line names the one that could not,
+// and stays once the picked photo is shown.
+TEST_F(StartTest, APhotoBesideAFileThatCannotBeOpenedOpensAndTheLineStays)
+{
+    window->show();
+    page->fontbox->setText(fixed_font());
+    const QString a = write_photo(path("in"), QStringLiteral("a.jpg"));
+    const QString b = write_photo(path("in"), QStringLiteral("b.jpg"));
+    const QString gone = path("in/gone.jpg");
+    const struct {
+        const char* name;
+        QStringList files;
+        QStringList buttons;
+    } cases[] = {
+        {"one photo", {gone, a}, {"重置", "旋转", "预览", "保存"}},
+        {"several photos", {a, gone, b}, {"保存"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_with(c.files);
+        EXPECT_EQ(widget_texts(pages->button_layout), c.buttons);
+        EXPECT_TRUE(page->notice_label->isVisible());
+        EXPECT_TRUE(page->notice_label->text().contains(gone))
+            << page->notice_label->text().toStdString();
+    }
+    // The picked photo is not what the line is about: it is not dimmed.
+    start_with({a, gone});
+    ASSERT_TRUE(page->pic_label);
+    EXPECT_EQ(page->pic_label->graphicsEffect(), nullptr);
+}
+
 } // namespace

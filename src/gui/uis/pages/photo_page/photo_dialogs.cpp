@@ -1,7 +1,11 @@
 #include "gui/uis/pages/photo_page/photo_dialogs.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTreeView>
 
 #include "gui/core/json_themes.h"
 
@@ -56,7 +60,12 @@ ThemedPhotoDialogs::ThemedPhotoDialogs(const Themes& t)
                        "QPushButton:hover { background-color: %3; }"
                        "QPushButton:pressed { background-color: %4; }"
                        "QPushButton:default { border: 1px solid %5; }"
-                       "QPushButton:disabled { color: %9; }")
+                       "QPushButton:disabled { color: %9; }"
+                       "QMenu { background-color: %8; color: %7; border: 1px solid %4; }"
+                       "QMenu::item { padding: 4px 24px; }"
+                       "QMenu::item:selected { background-color: %5; color: %8; }"
+                       "QMenu::item:disabled { color: %9; }"
+                       "QMenu::separator { height: 1px; background-color: %4; margin: 4px 8px; }")
                        .arg(button.name(), text.name(), c("dark_four").name(), c("bg_three").name(),
                             accent.name(), window.name(), title.name(), field.name(),
                             c("text_description").name());
@@ -85,6 +94,20 @@ ThemedPhotoDialogs::file_dialog_box(QWidget* parent, const QString& caption, con
         dialog->setDefaultSuffix(QStringLiteral("jpg"));
     }
     dress(dialog.get());
+    // The toolkit sizes the detail columns for its own smaller text; at the
+    // dialogs' size their sizes and dates were elided.
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (model && tree) {
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, tree, [tree] {
+            for (int column = 1; column < tree->header()->count(); ++column)
+                tree->resizeColumnToContents(column);
+        });
+    }
+    QSize size = dialog->sizeHint().expandedTo(QSize(820, 520));
+    if (const QScreen* screen = dialog->screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    dialog->resize(size);
     return dialog;
 }
 

@@ -216,4 +216,10 @@ private:
     std::function<void()> queued_save_;
     bool batch_running_ = false;
     PyBusyOverlay* busy_overlay_ = nullptr;
+
+    // A file given at start-up beside one photo that could not be opened:
+    // told once that photo's pick (which clears the line) has shown it.
+    QString start_refusal_;
+    quint64 start_refusal_ticket_ = 0;
+    void show_start_refusal();
 };

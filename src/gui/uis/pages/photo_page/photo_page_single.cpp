@@ -121,6 +121,7 @@ void PhotoPage::show_picked(const page_jobs::Picked& picked)
     show_image(picked.thumbnail, picked.shown);
     font_set();
     single_button();
+    show_start_refusal();
 }
 
 void PhotoPage::show_image(const QImage& thumbnail, QSize shown)

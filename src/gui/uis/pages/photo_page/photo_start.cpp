@@ -2,6 +2,8 @@
 
 #include "gui/uis/pages/photo_page/photo_page.h"
 
+#include <utility>
+
 #include "gui/uis/pages/photo_page/photo_files.h"
 #include "gui/uis/pages/photo_page/photo_messages.h"
 #include "gui/uis/windows/main_window/functions_main_window.h"
@@ -31,8 +33,27 @@ void PhotoPage::open_at_start(const QStringList& paths)
                     page_show();
                 });
             }
-            if (!refused.isEmpty())
+            if (refused.isEmpty())
+                return;
+            if (photos.size() == 1) {
+                // The pick just started would clear the line.
+                start_refusal_ = photo_messages::cannot_open(refused);
+                start_refusal_ticket_ = photo_ticket_;
+            } else {
                 show_failure(photo_messages::cannot_open(refused));
+            }
         },
         Qt::QueuedConnection);
+}
+
+void PhotoPage::show_start_refusal()
+{
+    const QString text = std::exchange(start_refusal_, QString());
+    if (text.isEmpty() || start_refusal_ticket_ != photo_ticket_)
+        return;
+    // Not show_failure: the photo beside the line is current, not dimmed.
+    notice_label->setText(text);
+    notice_label->setToolTip(QString());
+    notice_label->show();
+    notice_label->raise();
 }
