@@ -58,7 +58,7 @@ Decoded decode_with(const QByteArray& file, const char* decoder_id, bool high_de
 }
 
 // Detail everywhere, so every coding tool and both loop filters have work.
-QImage detailed(int w, int h, bool grey)
+QImage detailed(int w, int h)
 {
     QImage img(w, h, QImage::Format_RGB32);
     QRandomGenerator rng(7);
@@ -67,7 +67,7 @@ QImage detailed(int w, int h, bool grey)
             const int n = int(rng.bounded(40));
             const int r = (x * 255 / w + n) % 256, g = (y * 255 / h + n) % 256,
                       b = ((x ^ y) + n) % 256;
-            img.setPixel(x, y, grey ? qRgb(r, r, r) : qRgb(r, g, b));
+            img.setPixel(x, y, qRgb(r, g, b));
         }
     return img;
 }
@@ -77,9 +77,10 @@ QImage detailed(int w, int h, bool grey)
 TEST(ThreadedHevc, GivesTheBuiltInDecodersPixels)
 {
     register_hevc_decoder();
-    // Odd sizes leave part-filled coding blocks at the right and bottom.
-    for (const QSize size : {QSize(640, 480), QSize(333, 517)}) {
-        const QByteArray file = qm_fixture::make_heif(detailed(size.width(), size.height(), false));
+    // One picture large enough for the decoder's threads; odd sizes leave
+    // part-filled coding blocks at the right and bottom.
+    for (const QSize size : {QSize(1280, 820), QSize(333, 517)}) {
+        const QByteArray file = qm_fixture::make_heif(detailed(size.width(), size.height()));
         const Decoded ours = decode_with(file, kHevcDecoderId, false);
         const Decoded theirs = decode_with(file, "libde265", false);
         ASSERT_TRUE(ours.ok && theirs.ok) << size.width();
@@ -100,7 +101,7 @@ TEST(ThreadedHevc, IsLibheifsChoiceOnceRegistered)
         ours += std::string(heif_decoder_descriptor_get_id_name(found[i])) == kHevcDecoderId;
     EXPECT_EQ(ours, 1);
 
-    const QByteArray file = qm_fixture::make_heif(detailed(200, 120, false));
+    const QByteArray file = qm_fixture::make_heif(detailed(200, 120));
     const Decoded chosen = decode_with(file, nullptr, false);
     const Decoded ours_named = decode_with(file, kHevcDecoderId, false);
     ASSERT_TRUE(chosen.ok && ours_named.ok);
@@ -110,7 +111,7 @@ TEST(ThreadedHevc, IsLibheifsChoiceOnceRegistered)
 TEST(ThreadedHevc, DamagedDataEndsAsTheBuiltInDecodersDoes)
 {
     register_hevc_decoder();
-    QByteArray file = qm_fixture::make_heif(detailed(400, 300, false));
+    QByteArray file = qm_fixture::make_heif(detailed(400, 300));
     // The coded data sits at the file's end: scramble part of it.
     for (qsizetype i = file.size() - 2000; i < file.size(); i += 3)
         file[i] = char(file[i] ^ 0x5a);

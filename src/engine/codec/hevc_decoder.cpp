@@ -1,6 +1,7 @@
 #include "engine/codec/hevc_decoder.h"
 
 #include "engine/base/usable_cores.h"
+#include "engine/codec/hevc_sps.h"
 
 #include <libde265/de265.h>
 #include <libheif/heif.h>
@@ -16,7 +17,13 @@ namespace {
 struct Decoder {
     de265_decoder_context* ctx = nullptr;
     bool strict = false;
+    qint64 pixels = 0; // the coded picture's, from its parameter set
 };
+
+constexpr int kSpsNalType = 33;
+// A phone's 512 px tiles are decoded side by side, one per core, by libheif:
+// threads of their own would only crowd the cores.
+constexpr qint64 kThreadedFrom = qint64(1) << 20;
 
 heif_error ok() { return {heif_error_Ok, heif_suberror_Unspecified, "Success"}; }
 
@@ -41,11 +48,6 @@ heif_error new_decoder(void** out)
         delete d;
         return failed("cannot start the HEVC decoder");
     }
-    // Without worker threads libde265 decodes on the calling thread alone;
-    // with them it runs wavefront rows, slices and the loop filters in parallel.
-    const int threads = std::clamp(usable_cores(), 1, 32);
-    if (threads > 1)
-        de265_start_worker_threads(d->ctx, threads);
     *out = d;
     return ok();
 }
@@ -73,6 +75,10 @@ heif_error push_data(void* decoder, const void* data, size_t size)
         at += 4;
         if (n > size - at || n > size_t(INT32_MAX))
             return failed("a truncated HEVC unit");
+        if (n > 2 && (bytes[at] >> 1 & 0x3F) == kSpsNalType)
+            if (const auto coded = hevc_sps_size(QByteArray::fromRawData(
+                    reinterpret_cast<const char*>(bytes + at), qsizetype(n))))
+                d->pixels = qint64(coded->width()) * coded->height();
         if (!de265_isOK(de265_push_NAL(d->ctx, bytes + at, int(n), 0, nullptr)))
             return failed("the HEVC decoder refused its data");
         at += n;
@@ -121,6 +127,10 @@ heif_error decode_image(void* decoder, heif_image** out)
 {
     auto* d = static_cast<Decoder*>(decoder);
     *out = nullptr;
+    // With worker threads libde265 runs wavefront rows, slices and the loop
+    // filters in parallel; one is what libheif's own decoder starts.
+    const int threads = d->pixels >= kThreadedFrom ? std::clamp(usable_cores(), 1, 32) : 1;
+    de265_start_worker_threads(d->ctx, threads);
     if (!de265_isOK(de265_flush_data(d->ctx)))
         return failed("the HEVC decoder refused its data");
     heif_error result = ok();

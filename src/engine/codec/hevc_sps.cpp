@@ -67,7 +67,9 @@ private:
     bool ok_ = true;
 };
 
-std::optional<QSize> sps_size(const QByteArray& nal)
+} // namespace
+
+std::optional<QSize> hevc_sps_size(const QByteArray& nal)
 {
     Bits b(nal);
     b.skip(16); // NAL unit header
@@ -94,8 +96,6 @@ std::optional<QSize> sps_size(const QByteArray& nal)
     return QSize(int(width), int(height));
 }
 
-} // namespace
-
 std::optional<QSize> hevc_coded_size(const QByteArray& hvcc)
 {
     if (hvcc.size() <= kHvccHeaderBytes)
@@ -116,7 +116,7 @@ std::optional<QSize> hevc_coded_size(const QByteArray& hvcc)
             if (at + length > hvcc.size())
                 return std::nullopt;
             if (type == kSpsNalType)
-                return sps_size(hvcc.mid(at, length));
+                return hevc_sps_size(hvcc.mid(at, length));
             at += length;
         }
     }

@@ -13,4 +13,7 @@ namespace Function {
 // set that can be read that far.
 std::optional<QSize> hevc_coded_size(const QByteArray& hvcc);
 
+// The same from a sequence parameter set's NAL unit itself.
+std::optional<QSize> hevc_sps_size(const QByteArray& nal);
+
 } // namespace Function
