@@ -1,6 +1,7 @@
 // HEIF sources: made here with libheif's encoder from JPEG samples and test
 // patterns, with the rotation and mirror boxes phones write.
 #include "heif_fixture.h"
+#include "pixel_diff.h"
 #include "render_fixture.h"
 
 #include "engine/base/engine_error.h"
@@ -39,18 +40,6 @@ QImage turned(const QImage& stored, int orientation, int more_turns = 0)
     QImage out(turn.apply(stored.size()), QImage::Format_RGB32);
     copy_turned(stored.convertToFormat(QImage::Format_RGB32), turn, out, QPoint(0, 0));
     return out;
-}
-
-// Mean absolute difference per channel over `a`'s area, `b` read at `at`.
-double mean_diff(const QImage& a, const QImage& b, QPoint at = QPoint())
-{
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(at + QPoint(x, y));
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    return sum / (3.0 * a.width() * a.height());
 }
 
 qm_fixture::ExifEdit typical_with_orientation(int orientation)
@@ -97,11 +86,11 @@ TEST_F(Heif, ContainerTurnsArePixelsUprightOnce)
         ASSERT_EQ(reader.size(), want.size());
         const QImage got = reader.decode();
         ASSERT_EQ(got.size(), want.size());
-        EXPECT_LT(mean_diff(want, got), 6.0);
+        EXPECT_LT(qm_fixture::mean_diff(want, got), 6.0);
         // The boxes were applied: other than the coded pixels (in size,
         // when the turn is odd).
         if (o != 1 && got.size() == stored.size()) {
-            EXPECT_GT(mean_diff(stored, got), 40.0);
+            EXPECT_GT(qm_fixture::mean_diff(stored, got), 40.0);
         }
     }
 }
@@ -126,7 +115,8 @@ TEST_F(Heif, WithoutTurnBoxesTheExifOrientationTurnsThePixels)
         // The strip of so small a photo grows to hold its text.
         ASSERT_EQ(out.width(), lay.canvas.width());
         ASSERT_GE(out.height(), lay.canvas.height());
-        EXPECT_LT(mean_diff(want, out.convertToFormat(QImage::Format_RGB32), lay.photo_at), 8.0);
+        EXPECT_LT(qm_fixture::mean_diff(want, out.convertToFormat(QImage::Format_RGB32), lay.photo_at),
+                  8.0);
         EXPECT_EQ(tag(exif_of(path(QStringLiteral("out.jpg"))), "Exif.Image.Orientation"), "1");
 
         const QString png = path(QStringLiteral("t.png"));
@@ -185,7 +175,8 @@ TEST_F(Heif, RenderIsUprightOnceWithMarkedExifAndProfile)
     }(), kLogoSize);
     const QImage img(out);
     ASSERT_EQ(img.size(), lay.canvas);
-    EXPECT_LT(mean_diff(upright, img.convertToFormat(QImage::Format_RGB32), lay.photo_at), 8.0);
+    EXPECT_LT(qm_fixture::mean_diff(upright, img.convertToFormat(QImage::Format_RGB32), lay.photo_at),
+              8.0);
 
     const Exiv2::ExifData e = exif_of(out);
     EXPECT_EQ(tag(e, "Exif.Image.Orientation"), "1");
@@ -204,7 +195,9 @@ TEST_F(Heif, RenderIsUprightOnceWithMarkedExifAndProfile)
         return p;
     }(), kLogoSize);
     ASSERT_EQ(half.size(), lay2.canvas);
-    EXPECT_LT(mean_diff(turned(stored, 3), half.convertToFormat(QImage::Format_RGB32), lay2.photo_at), 8.0);
+    EXPECT_LT(qm_fixture::mean_diff(turned(stored, 3), half.convertToFormat(QImage::Format_RGB32),
+                                    lay2.photo_at),
+              8.0);
 }
 
 TEST_F(Heif, ThumbnailIsUprightFromTheFileAndFromItsBytes)

@@ -2,6 +2,7 @@
 // at their own size, with their facts, and framed as a one-image photo is.
 
 #include "heif_tiled_photo.h"
+#include "pixel_diff.h"
 
 #include "engine/codec/heif_reader.h"
 #include "engine/record/exif_record.h"
@@ -25,18 +26,6 @@ QImage quadrants(int w, int h)
     return img;
 }
 
-double mean_diff(const QImage& a, const QImage& b)
-{
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
-                std::abs(qBlue(p) - qBlue(q));
-        }
-    return sum / (3.0 * a.width() * a.height());
-}
-
 } // namespace
 
 TEST(HeifGrid, TilesMakeTheWholePhotoWithItsFacts)
@@ -51,7 +40,7 @@ TEST(HeifGrid, TilesMakeTheWholePhotoWithItsFacts)
     EXPECT_FALSE(reader.exif().isEmpty());
     const QImage decoded = reader.decode();
     ASSERT_EQ(decoded.size(), source.size());
-    EXPECT_LT(mean_diff(source, decoded), 6.0);
+    EXPECT_LT(qm_fixture::mean_diff(source, decoded), 6.0);
 
     const PhotoRecord record = get_exif(file, QStringLiteral("grid.heic"));
     EXPECT_EQ(record.value(key::model), QStringLiteral("Canon EOS 5D Mark III"));

@@ -2,6 +2,7 @@
 // the full-size render of the same values.
 
 #include "heif_fixture.h"
+#include "pixel_diff.h"
 #include "render_fixture.h"
 #include "row_name.h"
 
@@ -60,18 +61,6 @@ QString describe(QRect got, QRect want)
         return QStringLiteral("(%1, %2)-(%3, %4)").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
     };
     return QStringLiteral("preview %1, full render %2").arg(text(got), text(want));
-}
-
-double mean_difference(const QImage& a, const QImage& b)
-{
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
-                std::abs(qBlue(p) - qBlue(q));
-        }
-    return sum / (3.0 * a.width() * a.height());
 }
 
 // Keeps every row of the canvas as the render streams it.
@@ -172,7 +161,7 @@ protected:
         EXPECT_TRUE(within_a_pixel(got.marks, ref.marks))
             << qPrintable(describe(got.marks, ref.marks));
         for (const QImage& thumbnail : {want, mean_of_all}) {
-            const double mean = mean_difference(frame.picture, thumbnail);
+            const double mean = qm_fixture::mean_diff(frame.picture, thumbnail);
             EXPECT_LE(mean, kMeanLevels);
             worst_mean = std::max(worst_mean, mean);
         }
