@@ -30,8 +30,9 @@ inline QByteArray tiff_block(const ExifEdit& edit)
     return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
 }
 
-inline QByteArray make_heif(const QImage& image, int orientation = 1, const QByteArray& exif_tiff = {},
-                            const QByteArray& icc = {}, int quality = 90)
+inline QByteArray make_heif(const QImage& image, int orientation = 1,
+                            const QByteArray& exif_tiff = {}, const QByteArray& icc = {},
+                            int quality = 90, heif_compression_format format = heif_compression_HEVC)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     heif_image* img = nullptr;
@@ -50,7 +51,7 @@ inline QByteArray make_heif(const QImage& image, int orientation = 1, const QByt
 
     heif_context* ctx = heif_context_alloc();
     heif_encoder* encoder = nullptr;
-    check(heif_context_get_encoder_for_format(ctx, heif_compression_HEVC, &encoder));
+    check(heif_context_get_encoder_for_format(ctx, format, &encoder));
     heif_encoder_set_lossy_quality(encoder, quality);
     heif_encoding_options* options = heif_encoding_options_alloc();
     options->image_orientation = heif_orientation(orientation);

@@ -15,6 +15,7 @@
 
 #include <ostream>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace qm_fixture {
@@ -35,8 +36,13 @@ struct HeifGrid {
     // The tile's pixels have a sensor's grain, in place of being flat.
     bool grain = false;
     // The decoder configuration keeps its header but drops its parameter
-    // sets, the coded size among them.
+    // sets (AV1: its configOBUs), the coded size among them.
     bool without_sps = false;
+    // The tiles are coded in AV1 (an AVIF file), in place of HEVC.
+    bool av1 = false;
+    // AV1 only: the tile's data drops its sequence header, so that with
+    // `without_sps` no part of the file tells the coded size.
+    bool data_without_sequence_header = false;
 };
 
 namespace grid_detail {
@@ -69,12 +75,36 @@ inline QByteArray find_box(const QByteArray& file, const char* type)
     return file.mid(at - 4, size);
 }
 
+// AV1 data parted into its sequence header OBU and the OBUs around it: the
+// OBUs libheif's encoder writes all carry their size.
+inline std::pair<QByteArray, QByteArray> split_sequence_header(const QByteArray& obus)
+{
+    QByteArray header, rest;
+    qsizetype at = 0;
+    while (at < obus.size()) {
+        const qsizetype start = at;
+        const auto first = quint8(obus[at++]);
+        if (first & 0x04)
+            ++at;
+        quint64 size = 0;
+        for (int shift = 0; at < obus.size(); shift += 7) {
+            const auto b = quint8(obus[at++]);
+            size |= quint64(b & 0x7F) << shift;
+            if (!(b & 0x80))
+                break;
+        }
+        at += qsizetype(size);
+        ((first >> 3 & 0xF) == 1 ? header : rest) += obus.mid(start, at - start);
+    }
+    return {header, rest};
+}
+
 } // namespace grid_detail
 
 inline QByteArray make_heif_grid(const HeifGrid& g)
 {
     using namespace grid_detail;
-    // A single coded image: its decoder set-up (hvcC) and its data (the
+    // A single coded image: its decoder set-up (hvcC or av1C) and its data (the
     // body of its file's only mdat) serve every tile.
     // Flat, so that a tile costs a few hundred bytes, as the hostile
     // files' tiles do; or grainy, as a camera's are.
@@ -87,11 +117,24 @@ inline QByteArray make_heif_grid(const HeifGrid& g)
             const int n = int(seed >> 27);
             pixels.setPixel(x, y, qRgb(110 + n, 130 + n, 150 + n));
         }
-    const QByteArray single = make_heif(pixels);
-    const QByteArray hvcc = g.without_sps
-        ? box("hvcC", find_box(single, "hvcC").mid(8, 22) + QByteArray(1, '\0'))
-        : find_box(single, "hvcC");
-    const QByteArray data = find_box(single, "mdat").mid(8);
+    const QByteArray single = make_heif(pixels, 1, {}, {}, 90,
+                                        g.av1 ? heif_compression_AV1 : heif_compression_HEVC);
+    QByteArray data = find_box(single, "mdat").mid(8);
+    QByteArray config;
+    if (g.av1) {
+        // libheif's av1C has no configOBUs; a camera's may carry the
+        // sequence header there.
+        const auto [sequence_header, rest] = split_sequence_header(data);
+        config = box("av1C",
+                     find_box(single, "av1C").mid(8, 4) +
+                         (g.without_sps ? QByteArray() : sequence_header));
+        if (g.data_without_sequence_header)
+            data = rest;
+    } else {
+        config = find_box(single, "hvcC");
+        if (g.without_sps)
+            config = box("hvcC", config.mid(8, 22) + QByteArray(1, '\0'));
+    }
 
     const int tiles = g.columns * g.rows;
     const int tile_items = g.one_tile_item ? 1 : tiles;
@@ -106,7 +149,9 @@ inline QByteArray make_heif_grid(const HeifGrid& g)
     // Item 1 is the grid (in idat), items 2... the tiles (in mdat).
     QByteArray infe = full_box("infe", 2, be(1, 2) + be(0, 2) + "grid" + QByteArray(1, '\0'));
     for (int i = 0; i < tile_items; ++i)
-        infe += full_box("infe", 2, be(quint64(2 + i), 2) + be(0, 2) + "hvc1" + QByteArray(1, '\0'));
+        infe += full_box("infe", 2,
+                         be(quint64(2 + i), 2) + be(0, 2) + (g.av1 ? "av01" : "hvc1") +
+                             QByteArray(1, '\0'));
     const QByteArray iinf = full_box("iinf", 0, be(quint64(1 + tile_items), 2) + infe);
 
     QByteArray dimg = be(1, 2) + be(quint64(tiles), 2);
@@ -114,9 +159,9 @@ inline QByteArray make_heif_grid(const HeifGrid& g)
         dimg += be(quint64(g.one_tile_item ? 2 : 2 + i), 2);
     const QByteArray iref = full_box("iref", 0, box("dimg", dimg));
 
-    // Properties: 1 hvcC, 2 the tile's ispe, 3 the grid's ispe.
+    // Properties: 1 hvcC (or av1C), 2 the tile's ispe, 3 the grid's ispe.
     const QByteArray ipco = box("ipco",
-                                hvcc + full_box("ispe", 0, be(tile_side, 4) + be(tile_side, 4)) +
+                                config + full_box("ispe", 0, be(tile_side, 4) + be(tile_side, 4)) +
                                     full_box("ispe", 0, be(width, 4) + be(height, 4)));
     QByteArray ipma_entries = be(1, 2) + be(1, 1) + be(0x03, 1);
     for (int i = 0; i < tile_items; ++i)
@@ -140,7 +185,8 @@ inline QByteArray make_heif_grid(const HeifGrid& g)
                             full_box("pitm", 0, be(1, 2)) + iinf + iref + iprp + iloc +
                             box("idat", descriptor));
     };
-    const QByteArray ftyp = box("ftyp", QByteArray("heic") + be(0, 4) + "mif1heic");
+    const QByteArray ftyp = g.av1 ? box("ftyp", QByteArray("avif") + be(0, 4) + "mif1avif")
+                                  : box("ftyp", QByteArray("heic") + be(0, 4) + "mif1heic");
     const qint64 mdat_body = ftyp.size() + meta_with(0).size() + 8;
     QByteArray mdat_body_bytes;
     for (int i = 0; i < (g.own_data ? tile_items : 1); ++i)
@@ -209,6 +255,41 @@ inline std::vector<HostileGrid> hostile_heif_grids()
                   g.grain = true;
               }),
          "made of 65025 tiles"},
+        // AVIF: the sequence header in the av1C, or only in the tile's data.
+        {"avif_grid_tiles_claim_10000",
+         grid(256,
+              [](HeifGrid& g) {
+                  g.av1 = true;
+                  g.claimed_tile = 10000;
+                  g.data_without_sequence_header = true;
+              }),
+         "its tiles claim 10000 x 10000 pixels, but their coded data holds 256 x 256"},
+        {"avif_grid_tiles_claim_10000_in_their_data",
+         grid(256,
+              [](HeifGrid& g) {
+                  g.av1 = true;
+                  g.claimed_tile = 10000;
+                  g.without_sps = true;
+              }),
+         "its tiles claim 10000 x 10000 pixels, but their coded data holds 256 x 256"},
+        {"avif_grid_grainy_tiles_claim_10000",
+         grid(64,
+              [](HeifGrid& g) {
+                  g.av1 = true;
+                  g.claimed_tile = 10000;
+                  g.own_data = true;
+                  g.grain = true;
+              }),
+         "but their coded data holds 64 x 64"},
+        {"avif_grid_tiles_claim_10000_without_their_size",
+         grid(256,
+              [](HeifGrid& g) {
+                  g.av1 = true;
+                  g.claimed_tile = 10000;
+                  g.without_sps = true;
+                  g.data_without_sequence_header = true;
+              }),
+         "its tiles claim 400000000 pixels, more than their"},
     };
 }
 

@@ -166,7 +166,16 @@ INSTANTIATE_TEST_SUITE_P(
         HonestGrid{"cropped_at_its_edges",
                    {.columns = 3, .rows = 2, .tile = 64, .width = 3 * 64 - 20, .height = 2 * 64 - 1}},
         HonestGrid{"as_many_tiles_as_the_bound",
-                   {.columns = 32, .rows = kMaxHeifGridTiles / 32, .tile = 16, .grain = true}}),
+                   {.columns = 32, .rows = kMaxHeifGridTiles / 32, .tile = 16, .grain = true}},
+        HonestGrid{"avif", {.columns = 3, .rows = 2, .tile = 64, .grain = true, .av1 = true}},
+        // The sequence header in the av1C only, as the check's first source.
+        HonestGrid{"avif_sequence_header_in_its_configuration",
+                   {.columns = 2,
+                    .rows = 2,
+                    .tile = 64,
+                    .width = 2 * 64 - 5,
+                    .av1 = true,
+                    .data_without_sequence_header = true}}),
     qm_test::NameBy<&HonestGrid::name>());
 
 TEST(HeifContainerBound, AsManyItemsAsTheBoundPassOnToLibheif)

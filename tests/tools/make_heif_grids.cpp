@@ -17,7 +17,8 @@ int main(int argc, char** argv)
     }
     for (const qm_fixture::HostileGrid& c : qm_fixture::hostile_heif_grids()) {
         const QString name = QString::fromLocal8Bit(argv[1]) + u'/' +
-            QString::fromLatin1(c.name).replace(u'_', u'-') + QStringLiteral(".heic");
+            QString::fromLatin1(c.name).replace(u'_', u'-') +
+            (c.grid.av1 ? QStringLiteral(".avif") : QStringLiteral(".heic"));
         QFile f(name);
         if (!f.open(QIODevice::WriteOnly) || f.write(qm_fixture::make_heif_grid(c.grid)) < 0) {
             std::fprintf(stderr, "make_heif_grids: cannot write %s\n", qPrintable(name));

@@ -1,11 +1,13 @@
 #include "engine/codec/heif_container_check.h"
 
 #include "engine/base/engine_error.h"
+#include "engine/codec/av1_sequence.h"
 
 #include <QHash>
 #include <QList>
 #include <QSet>
 
+#include <map>
 #include <optional>
 
 namespace Function {
@@ -118,8 +120,29 @@ QByteArray item_data(const Meta& m, const QByteArray& meta, qint64 meta_at,
     return read_at(loc->base + e.offset, length);
 }
 
-void check_grid(const Meta& m, const QByteArray& descriptor, quint32 grid, qint64 file_size,
-                const QString& path)
+// An AV1 item's data begins with its sequence header (after a temporal
+// delimiter at most) when its av1C carries none: a few hundred bytes hold
+// it even with every operating point.
+constexpr qint64 kAv1SequencePrefix = 1024;
+
+// The pixels an item's coded data holds, from its decoder configuration or,
+// for AV1, from the start of its data.
+std::optional<std::pair<quint32, quint32>> coded_size(const Meta& m, const QByteArray& meta,
+                                                      qint64 meta_at, const HeifReadAt& read_at,
+                                                      quint32 id)
+{
+    if (const auto coded = size_of(m, m.coded_by_index, id))
+        return coded;
+    if (m.item_types.value(id) != "av01")
+        return std::nullopt;
+    const auto s = av1_obus_size(item_data(m, meta, meta_at, read_at, id, kAv1SequencePrefix));
+    if (!s)
+        return std::nullopt;
+    return std::pair{quint32(s->width()), quint32(s->height())};
+}
+
+void check_grid(const Meta& m, const QByteArray& meta, qint64 meta_at, const HeifReadAt& read_at,
+                const QByteArray& descriptor, quint32 grid, qint64 file_size, const QString& path)
 {
     Cursor c(descriptor);
     c.number(1); // version
@@ -135,6 +158,8 @@ void check_grid(const Meta& m, const QByteArray& descriptor, quint32 grid, qint6
         return; // libheif reports that itself
     std::optional<std::pair<quint32, quint32>> tile;
     qint64 tile_pixels = 0;
+    // Tiles may all name one item: its data is read once.
+    std::map<quint32, std::optional<std::pair<quint32, quint32>>> coded_by_id;
     for (const quint32 id : tiles) {
         const auto size = size_of(m, m.ispe_by_index, id);
         if (!size)
@@ -142,7 +167,9 @@ void check_grid(const Meta& m, const QByteArray& descriptor, quint32 grid, qint6
         if (tile && *size != *tile)
             refuse(path, QStringLiteral("damaged HEIF: the tiles of its grid differ in size"));
         // The coded picture may be larger than the tile (cropped to it), never smaller.
-        const auto coded = size_of(m, m.coded_by_index, id);
+        if (coded_by_id.find(id) == coded_by_id.end())
+            coded_by_id[id] = coded_size(m, meta, meta_at, read_at, id);
+        const auto coded = coded_by_id[id];
         if (coded && (coded->first < size->first || coded->second < size->second))
             refuse(path,
                    QStringLiteral("damaged HEIF: its tiles claim %1 x %2 pixels, but their coded "
@@ -204,7 +231,7 @@ void check_heif_container(const HeifReadAt& read_at, qint64 file_size, const QSt
     check_tile_count(m.tiles.value(*m.primary).size(), path);
     if (m.item_types.value(*m.primary) == "grid") {
         const QByteArray descriptor = item_data(m, meta, box->at, read_at, *m.primary, 12);
-        check_grid(m, descriptor, *m.primary, file_size, path);
+        check_grid(m, meta, box->at, read_at, descriptor, *m.primary, file_size, path);
     }
 }
 

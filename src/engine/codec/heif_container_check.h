@@ -27,10 +27,10 @@ constexpr qint64 kMinHeifBytesPerMegapixel = 16;
 // than kMaxHeifGridTiles others, whose primary grid's tiles do not cover
 // its declared size (or run a whole row or column past it), or whose tiles
 // declare more pixels than their coded data holds (their HEVC sequence
-// parameter set says less, or their bytes are too few). A single image that
-// lies about its size is left to the memory budget, as a JPEG's frame
-// header is, so its record still reads; anything this cannot make sense of
-// is left to libheif.
+// parameter set or AV1 sequence header says less, or their bytes are too
+// few). A single image that lies about its size is left to the memory
+// budget, as a JPEG's frame header is, so its record still reads; anything
+// this cannot make sense of is left to libheif.
 void check_heif_container(const HeifReadAt& read_at, qint64 file_size, const QString& path);
 
 } // namespace Function

@@ -1,5 +1,6 @@
 #include "engine/codec/heif_meta.h"
 
+#include "engine/codec/av1_sequence.h"
 #include "engine/codec/hevc_sps.h"
 
 namespace Function {
@@ -198,6 +199,9 @@ struct Reader {
             } else if (p.type == "hvcC") {
                 if (const auto s = hevc_coded_size(
                         b.mid(qsizetype(p.body), qsizetype(p.end - p.body))))
+                    coded = {quint32(s->width()), quint32(s->height())};
+            } else if (p.type == "av1C") {
+                if (const auto s = av1_coded_size(b.mid(qsizetype(p.body), qsizetype(p.end - p.body))))
                     coded = {quint32(s->width()), quint32(s->height())};
             }
             m.property_types << p.type;

@@ -54,7 +54,8 @@ struct HeifMeta {
     // By ipco property index (from 1): its type, and its size when an ispe.
     QList<QByteArray> property_types;
     QList<std::pair<quint32, quint32>> ispe_by_index; // (0, 0) if not an ispe
-    // The size an hvcC's sequence parameter set gives; (0, 0) if none.
+    // The size an hvcC's sequence parameter set or an av1C's sequence
+    // header gives; (0, 0) if none.
     QList<std::pair<quint32, quint32>> coded_by_index;
     QHash<quint32, QList<int>> properties; // item -> property indexes
     qint64 idat_at = -1, idat_end = -1; // file offsets
