@@ -40,8 +40,10 @@ struct HeifGrid {
     bool without_sps = false;
     // The tiles are coded in AV1 (an AVIF file), in place of HEVC.
     bool av1 = false;
-    // AV1 only: the tile's data drops its sequence header, so that with
-    // `without_sps` no part of the file tells the coded size.
+    // The tile's data carries no sequence header (AV1: it is dropped; HEVC:
+    // the parameter sets `without_sps` takes from the hvcC are not put at
+    // its start), so that with `without_sps` no part of the file tells the
+    // coded size.
     bool data_without_sequence_header = false;
 };
 
@@ -99,6 +101,26 @@ inline std::pair<QByteArray, QByteArray> split_sequence_header(const QByteArray&
     return {header, rest};
 }
 
+// The parameter sets of an hvcC box, each behind a four-byte length, as
+// an item's data may begin with them.
+inline QByteArray length_prefixed_parameter_sets(const QByteArray& hvcc_box)
+{
+    const QByteArray b = hvcc_box.mid(8);
+    QByteArray out;
+    qsizetype at = 22;
+    const int arrays = quint8(b[at++]);
+    for (int a = 0; a < arrays; ++a) {
+        const int count = quint8(b[at + 1]) << 8 | quint8(b[at + 2]);
+        at += 3;
+        for (int n = 0; n < count; ++n) {
+            const int length = quint8(b[at]) << 8 | quint8(b[at + 1]);
+            out += be(quint64(length), 4) + b.mid(at + 2, length);
+            at += 2 + length;
+        }
+    }
+    return out;
+}
+
 } // namespace grid_detail
 
 inline QByteArray make_heif_grid(const HeifGrid& g)
@@ -132,8 +154,11 @@ inline QByteArray make_heif_grid(const HeifGrid& g)
             data = rest;
     } else {
         config = find_box(single, "hvcC");
-        if (g.without_sps)
+        if (g.without_sps) {
+            if (!g.data_without_sequence_header)
+                data = length_prefixed_parameter_sets(config) + data;
             config = box("hvcC", config.mid(8, 22) + QByteArray(1, '\0'));
+        }
     }
 
     const int tiles = g.columns * g.rows;
@@ -235,6 +260,7 @@ inline std::vector<HostileGrid> hostile_heif_grids()
               [](HeifGrid& g) {
                   g.claimed_tile = 10000;
                   g.without_sps = true;
+                  g.data_without_sequence_header = true;
               }),
          "its tiles claim 400000000 pixels, more than their"},
         {"grid_of_19881_tiles", grid(16, [](HeifGrid& g) { g.columns = g.rows = 141; }),
@@ -290,6 +316,16 @@ inline std::vector<HostileGrid> hostile_heif_grids()
                   g.data_without_sequence_header = true;
               }),
          "its tiles claim 400000000 pixels, more than their"},
+        // HEVC with its parameter sets at the start of the tile's data.
+        {"grid_grainy_tiles_claim_10000_in_their_data",
+         grid(64,
+              [](HeifGrid& g) {
+                  g.claimed_tile = 10000;
+                  g.own_data = true;
+                  g.grain = true;
+                  g.without_sps = true;
+              }),
+         "but their coded data holds 64 x 64"},
     };
 }
 

@@ -4,6 +4,7 @@
 #include "engine/codec/hevc_sps.h"
 
 #include "heif_fixture.h"
+#include "heif_grid_fixture.h"
 #include "row_name.h"
 
 #include <QtEndian>
@@ -136,6 +137,29 @@ TEST(HevcSpsOfTheEncoder, CoversThePictureInWholeBlocks)
         EXPECT_EQ(got->width() % 8, 0);
         EXPECT_EQ(got->height() % 8, 0);
     }
+}
+
+// An item's data that begins with its parameter sets, each behind a
+// four-byte length, as an hvcC without them leaves them to the data.
+TEST(HevcSpsInTheData, FoundAmongTheFirstUnitsOnly)
+{
+    const QByteArray file = qm_fixture::make_heif(qm_fixture::test_pattern(64, 48));
+    const QByteArray sets = qm_fixture::grid_detail::length_prefixed_parameter_sets(
+        qm_fixture::grid_detail::find_box(file, "hvcC"));
+    const QByteArray slices = qm_fixture::grid_detail::find_box(file, "mdat").mid(8);
+    const std::optional<QSize> whole = coded(64, 48);
+    ASSERT_TRUE(whole.has_value());
+
+    EXPECT_EQ(hevc_stream_size(sets + slices), whole);
+    // The slices alone, as libheif stores an item: no parameter set.
+    EXPECT_EQ(hevc_stream_size(slices), std::nullopt);
+    // A unit whose length runs past what was read ends the search.
+    EXPECT_EQ(hevc_stream_size(slices.left(64) + sets), std::nullopt);
+    // Cut inside the sequence parameter set, the second unit after the VPS.
+    const qsizetype vps = qsizetype(qFromBigEndian<quint32>(sets.constData()));
+    EXPECT_EQ(hevc_stream_size(sets.left(4 + vps + 4 + 3)), std::nullopt);
+    EXPECT_EQ(hevc_stream_size(QByteArray()), std::nullopt);
+    EXPECT_EQ(hevc_stream_size(QByteArray::fromHex("00000000")), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 
 #include "engine/base/engine_error.h"
 #include "engine/codec/av1_sequence.h"
+#include "engine/codec/hevc_sps.h"
 
 #include <QHash>
 #include <QList>
@@ -121,21 +122,23 @@ QByteArray item_data(const Meta& m, const QByteArray& meta, qint64 meta_at,
 }
 
 // An AV1 item's data begins with its sequence header (after a temporal
-// delimiter at most) when its av1C carries none: a few hundred bytes hold
-// it even with every operating point.
-constexpr qint64 kAv1SequencePrefix = 1024;
+// delimiter at most) when its av1C carries none, an HEVC item's with its
+// parameter sets when its hvcC holds none: a few hundred bytes hold them.
+constexpr qint64 kSequencePrefix = 1024;
 
-// The pixels an item's coded data holds, from its decoder configuration or,
-// for AV1, from the start of its data.
+// The pixels an item's coded data holds, from its decoder configuration or
+// from the start of its data.
 std::optional<std::pair<quint32, quint32>> coded_size(const Meta& m, const QByteArray& meta,
                                                       qint64 meta_at, const HeifReadAt& read_at,
                                                       quint32 id)
 {
     if (const auto coded = size_of(m, m.coded_by_index, id))
         return coded;
-    if (m.item_types.value(id) != "av01")
+    const QByteArray type = m.item_types.value(id);
+    if (type != "av01" && type != "hvc1")
         return std::nullopt;
-    const auto s = av1_obus_size(item_data(m, meta, meta_at, read_at, id, kAv1SequencePrefix));
+    const QByteArray start = item_data(m, meta, meta_at, read_at, id, kSequencePrefix);
+    const auto s = type == "av01" ? av1_obus_size(start) : hevc_stream_size(start);
     if (!s)
         return std::nullopt;
     return std::pair{quint32(s->width()), quint32(s->height())};

@@ -123,4 +123,20 @@ std::optional<QSize> hevc_coded_size(const QByteArray& hvcc)
     return std::nullopt;
 }
 
+std::optional<QSize> hevc_stream_size(const QByteArray& data)
+{
+    qsizetype at = 0;
+    while (at + 4 <= data.size()) {
+        const qint64 length = qint64(quint8(data[at])) << 24 | quint8(data[at + 1]) << 16 |
+            quint8(data[at + 2]) << 8 | quint8(data[at + 3]);
+        at += 4;
+        if (length < 2 || length > data.size() - at)
+            return std::nullopt;
+        if ((quint8(data[at]) >> 1 & 0x3F) == kSpsNalType)
+            return hevc_sps_size(data.mid(at, qsizetype(length)));
+        at += qsizetype(length);
+    }
+    return std::nullopt;
+}
+
 } // namespace Function

@@ -16,4 +16,9 @@ std::optional<QSize> hevc_coded_size(const QByteArray& hvcc);
 // The same from a sequence parameter set's NAL unit itself.
 std::optional<QSize> hevc_sps_size(const QByteArray& nal);
 
+// The same from the start of an item's coded data, NAL units each behind a
+// four-byte length, when its parameter sets are carried there. Nothing when
+// the first units cannot be read that far, or none is a sequence parameter set.
+std::optional<QSize> hevc_stream_size(const QByteArray& data);
+
 } // namespace Function
