@@ -26,8 +26,9 @@ class BitWriter {
 public:
     void bits(quint64 v, int n)
     {
+        // Fields wider than 64 bits are written with zeros above.
         for (int i = n - 1; i >= 0; --i)
-            bits_.push_back(int(v >> i & 1));
+            bits_.push_back(i < 64 ? int(v >> i & 1) : 0);
     }
     void ue(quint64 v)
     {
