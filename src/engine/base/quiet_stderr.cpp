@@ -27,6 +27,9 @@ struct Own {
         if (fd < 0)
             return;
         if (FILE* f = ::fdopen(fd, "w")) {
+            // As stderr's own lines, out at once: a line left in a buffer
+            // is lost when the program dies right after it.
+            std::setvbuf(f, nullptr, _IOLBF, 0);
             stream = f;
         } else {
             ::close(fd);

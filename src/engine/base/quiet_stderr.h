@@ -10,8 +10,9 @@ namespace Function {
 // goes to /dev/null; the program writes its own lines to own_stderr(),
 // which stays where stderr was. Nested and concurrent quiets share one.
 
-// Where the program's own lines go; taken at the first call, which a
-// program makes before anything is decoded.
+// Where the program's own lines go (the CLI's and the page's failures):
+// what file descriptor 2 was at the first call, which a program makes
+// before anything is decoded. Line-buffered: each line is out at once.
 FILE* own_stderr();
 
 class QuietStderr {
