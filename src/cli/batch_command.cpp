@@ -41,7 +41,7 @@ int run_batch_command(const DataRoot& data, const BatchArgs& a)
         put(stderr, QStringLiteral("quillmark-cli: %1: no such folder\n").arg(a.out_dir));
         return kBatchNotRun;
     }
-    const BatchOutputs plan = plan_batch_outputs(a.out_dir, a.name_part, a.files);
+    const BatchOutputs plan = plan_batch_outputs(a.out_dir, a.name_part, a.files, *a.format);
     if (plan.clashes()) {
         put(stderr, QStringLiteral("quillmark-cli: %1: the output would overwrite the source photo %2; nothing written\n")
                         .arg(plan.clash_output, plan.clash_source));

@@ -110,6 +110,22 @@ RenderArgs parse_render_args(const QStringList& args)
     return a;
 }
 
+namespace {
+
+// An output format by its id or suffix, as --format names it.
+const Function::OutputFormat& output_format_arg(const QString& name)
+{
+    if (const Function::OutputFormat* f = Function::find_output_format(name))
+        return *f;
+    QStringList known;
+    for (const Function::OutputFormat& f : Function::output_formats())
+        known << f.id;
+    throw ArgsError{
+        QStringLiteral("--format %1: not one of %2").arg(name, known.join(QStringLiteral(", ")))};
+}
+
+} // namespace
+
 BatchArgs parse_batch_args(const QStringList& args)
 {
     BatchArgs a;
@@ -123,6 +139,8 @@ BatchArgs parse_batch_args(const QStringList& args)
         if (f == QStringLiteral("--jobs")) a.jobs = r.integer(f, 0, 256);
         else if (f == QStringLiteral("--name-part")) a.name_part = r.value(f);
         else if (f == QStringLiteral("--stop-on-error")) a.stop_on_error = true;
+        else if (f == QStringLiteral("--format"))
+            a.format = &output_format_arg(r.value(f));
         else if (f == QStringLiteral("--out")) a.out_dir = r.value(f);
         else if (f.startsWith(QStringLiteral("--"))) throw ArgsError{QStringLiteral("unknown option %1").arg(f)};
         else a.files << f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/output_format.h"
 #include "engine/render/image_borde.h"
 #include "engine/settings/frame_look.h"
 #include "engine/settings/render_defaults.h"
@@ -49,6 +50,8 @@ struct BatchArgs {
     int jobs = 0;
     QString name_part = QStringLiteral("QuillMark-");
     bool stop_on_error = false;
+    // What the outputs are written as (--format, by id or suffix).
+    const Function::OutputFormat* format = &Function::default_output_format();
     QString out_dir;
     QStringList files;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/base/engine_error.h"
 #include "engine/base/free_name.h"
+#include "engine/base/output_format.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,31 +24,20 @@ bool same_file(const QString& a, const QString& b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-namespace {
-
-bool has_jpeg_suffix(const QString& name)
-{
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    static const QStringList jpeg{QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                  QStringLiteral("jpe"), QStringLiteral("jfif")};
-    return jpeg.contains(suffix);
-}
-
-} // namespace
-
 QString jpeg_file_name(const QString& source_name)
 {
-    // No name yet (a batch's label before its run) stays no name.
-    if (source_name.isEmpty() || has_jpeg_suffix(source_name))
-        return source_name;
-    const qsizetype dot = source_name.lastIndexOf(u'.');
-    return (dot <= 0 ? source_name : source_name.left(dot)) + QStringLiteral(".jpg");
+    return output_file_name(source_name, default_output_format());
 }
 
 void check_output_path(const QString& source, const QString& output)
 {
-    if (!has_jpeg_suffix(output))
-        throw EngineError(QStringLiteral("%1: unknown image extension (expected .jpg or .jpeg)").arg(output));
+    if (!output_format_of(output)) {
+        QStringList known;
+        for (const OutputFormat& f : output_formats())
+            known << u'.' + f.suffixes.front();
+        throw EngineError(QStringLiteral("%1: unknown image extension (expected %2)")
+                              .arg(output, known.join(QStringLiteral(" or "))));
+    }
 
     bool same = same_file(source, output);
     if (!same) {

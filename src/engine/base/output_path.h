@@ -5,15 +5,15 @@
 
 namespace Function {
 
-// Refuses an output path without a JPEG extension, and one that is the
+// Refuses an output path whose extension names no output format, and one that is the
 // source photo itself (after links and ".." are resolved, hard links
 // included): a render must never overwrite the photo it reads.
 void check_output_path(const QString& source, const QString& output);
 
-// The output's file name for a source's file name: the output is always a
-// JPEG, so a JPEG name ("IMG_1.JPG", "a.jpeg") is kept as it is and any
-// other takes ".jpg" in place of its extension ("IMG_1.HEIC", "a.avif"), or
-// at its end when it has none.
+// The output's file name for a source's file name in the default format
+// (output_file_name): a JPEG name ("IMG_1.JPG", "a.jpeg") is kept as it is and
+// any other takes ".jpg" in place of its extension ("IMG_1.HEIC", "a.avif"),
+// or at its end when it has none.
 QString jpeg_file_name(const QString& source_name);
 
 // Whether two paths name the same existing file.

@@ -29,12 +29,12 @@ QString resolved_output(const QString& output)
 } // namespace
 
 BatchOutputs plan_batch_outputs(const QString& folder, const QString& name_part,
-                                const QStringList& sources)
+                                const QStringList& sources, const Function::OutputFormat& format)
 {
     BatchOutputs plan;
     QSet<QString> taken;
     for (const QString& source : sources) {
-        const QString name = name_part + Function::jpeg_file_name(file_name_of(source));
+        const QString name = name_part + Function::output_file_name(file_name_of(source), format);
         QString unique = name;
         for (int n = 2; taken.contains(unique); ++n)
             unique = Function::numbered_name(name, n);

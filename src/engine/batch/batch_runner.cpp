@@ -72,10 +72,13 @@ RenderRequest batch_request(const QString& source, const QString& output, const 
     return request;
 }
 
-RenderRun batch_run()
+// Photos run side by side share the cores: each render gets its part, the
+// decode of a HEIF included.
+RenderRun batch_run(int threads = 1)
 {
     RenderRun run;
     run.one_thread = true;
+    run.threads = threads;
     return run;
 }
 
@@ -107,6 +110,7 @@ public:
         // Workers may run this far ahead of the oldest file not yet
         // committed, so finished outputs waiting for their turn stay few.
         window_ = std::max(2 * jobs, 4);
+        threads_ = std::max(core_count() / jobs, 1);
         std::vector<std::thread> workers;
         workers.reserve(size_t(jobs));
         try {
@@ -212,7 +216,7 @@ private:
             }
             held = acquire(need);
             abandon_if_stopped(f.output);
-            RenderRun run = batch_run();
+            RenderRun run = batch_run(threads_);
             run.uncommitted = &writer;
             run.cancel = &cancel_;
             render_framed(data_, batch_request(f.source, f.output, f.record, look_), run);
@@ -314,6 +318,7 @@ private:
     int next_ = 0;
     int committed_ = 0;
     int window_ = 4;
+    int threads_ = 1; // what each render may use
     int running_ = 0;
     int most_at_once_ = 0;
     int rendered_ = 0; // photos rendered well

@@ -153,6 +153,7 @@ struct HeifReader::Impl {
     heif_context* ctx = nullptr;
     heif_image_handle* handle = nullptr;
     int64_t budget = kDefaultMemoryBudget;
+    int threads = 0; // 0: every usable core
     qint64 file_bytes = 0;
     bool decoded = false;
 
@@ -291,6 +292,8 @@ void HeifReader::set_memory_budget(int64_t bytes)
     d_->budget = bytes;
 }
 
+void HeifReader::set_threads(int threads) { d_->threads = std::max(threads, 0); }
+
 int64_t HeifReader::decoder_bytes() const
 {
     // Three full planes (4:4:4 at worst) and an alpha plane, at two bytes a
@@ -314,6 +317,11 @@ QImage HeifReader::decode_shared()
     heif_image* img = nullptr;
     heif_error e{};
     {
+        const int threads = d.threads > 0 ? d.threads : std::clamp(usable_cores(), 1, 64);
+        // Above one, libheif decodes a grid's tiles on threads of its own;
+        // at 0 on this one, within the budget.
+        heif_context_set_max_decoding_threads(d.ctx, threads > 1 ? threads : 0);
+        const HevcThreadBudget budget(threads);
         // libde265 and the AV1 decoders print lines of their own; the
         // failure is reported below, in one line.
         const QuietStderr quiet;

@@ -57,6 +57,10 @@ public:
     // The ceiling on what decoding may allocate (kDefaultMemoryBudget
     // unless set); the decodes refuse a file that needs more.
     void set_memory_budget(int64_t bytes);
+    // The threads the decode may use: a render's budget (0, the default:
+    // every usable core). A grid's tiles are decoded side by side on them,
+    // a photo coded whole on our decoder's threads (HevcThreadBudget).
+    void set_threads(int threads);
     // What libheif holds while it decodes, before the pixels it hands out:
     // the coded data and the planes.
     int64_t decoder_bytes() const;

@@ -8,8 +8,10 @@
 #include <libheif/heif_plugin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace Function {
 namespace {
@@ -24,6 +26,34 @@ constexpr int kSpsNalType = 33;
 // A phone's 512 px tiles are decoded side by side, one per core, by libheif:
 // threads of their own would only crowd the cores.
 constexpr qint64 kThreadedFrom = qint64(1) << 20;
+
+// 0: no budget set on this thread.
+thread_local int t_budget = 0;
+std::atomic<int> g_threads_peak{0};
+std::atomic<bool> g_fail_start{false};
+
+int picture_threads(qint64 pixels)
+{
+    if (pixels < kThreadedFrom)
+        return 1;
+    const int cores = std::clamp(usable_cores(), 1, 32);
+    return t_budget > 0 ? std::min(t_budget, cores) : cores;
+}
+
+// libheif calls the plugin through C function pointers and expects an error
+// value back: an exception (an allocation failing) must stop here.
+template <class F> heif_error guarded(F body) noexcept
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return heif_error{heif_error_Memory_allocation_error, heif_suberror_Unspecified,
+                          "the HEVC decoder ran out of memory"};
+    } catch (...) {
+        return heif_error{heif_error_Decoder_plugin_error, heif_suberror_Unspecified,
+                          "the HEVC decoder failed"};
+    }
+}
 
 heif_error ok() { return {heif_error_Ok, heif_suberror_Unspecified, "Success"}; }
 
@@ -40,8 +70,10 @@ int supports(heif_compression_format format)
     return format == heif_compression_HEVC ? 120 : 0;
 }
 
-heif_error new_decoder(void** out)
+heif_error new_decoder_body(void** out)
 {
+    if (g_fail_start.exchange(false))
+        throw std::bad_alloc();
     auto* d = new Decoder;
     d->ctx = de265_new_decoder();
     if (!d->ctx) {
@@ -50,6 +82,12 @@ heif_error new_decoder(void** out)
     }
     *out = d;
     return ok();
+}
+
+heif_error new_decoder(void** out)
+{
+    *out = nullptr;
+    return guarded([out] { return new_decoder_body(out); });
 }
 
 void free_decoder(void* decoder)
@@ -62,7 +100,7 @@ void free_decoder(void* decoder)
 void set_strict(void* decoder, int flag) { static_cast<Decoder*>(decoder)->strict = flag != 0; }
 
 // libheif hands over NAL units each behind a four-byte big-endian length.
-heif_error push_data(void* decoder, const void* data, size_t size)
+heif_error push_data_body(void* decoder, const void* data, size_t size)
 {
     auto* d = static_cast<Decoder*>(decoder);
     const auto* bytes = static_cast<const uint8_t*>(data);
@@ -84,6 +122,11 @@ heif_error push_data(void* decoder, const void* data, size_t size)
         at += n;
     }
     return ok();
+}
+
+heif_error push_data(void* decoder, const void* data, size_t size)
+{
+    return guarded([=] { return push_data_body(decoder, data, size); });
 }
 
 heif_error to_heif_image(const de265_image* picture, heif_image** out)
@@ -123,13 +166,15 @@ heif_error to_heif_image(const de265_image* picture, heif_image** out)
     return ok();
 }
 
-heif_error decode_image(void* decoder, heif_image** out)
+heif_error decode_image_body(void* decoder, heif_image** out)
 {
     auto* d = static_cast<Decoder*>(decoder);
     *out = nullptr;
     // With worker threads libde265 runs wavefront rows, slices and the loop
     // filters in parallel; one is what libheif's own decoder starts.
-    const int threads = d->pixels >= kThreadedFrom ? std::clamp(usable_cores(), 1, 32) : 1;
+    const int threads = picture_threads(d->pixels);
+    for (int peak = g_threads_peak.load();
+         peak < threads && !g_threads_peak.compare_exchange_weak(peak, threads);) {}
     de265_start_worker_threads(d->ctx, threads);
     if (!de265_isOK(de265_flush_data(d->ctx)))
         return failed("the HEVC decoder refused its data");
@@ -161,12 +206,33 @@ heif_error decode_image(void* decoder, heif_image** out)
     return result;
 }
 
+heif_error decode_image(void* decoder, heif_image** out)
+{
+    const heif_error e = guarded([=] { return decode_image_body(decoder, out); });
+    if (e.code != heif_error_Ok && *out) {
+        heif_image_release(*out);
+        *out = nullptr;
+    }
+    return e;
+}
+
 const heif_decoder_plugin kPlugin = {
     3,         plugin_name,  nullptr,    nullptr,        supports, new_decoder, free_decoder,
     push_data, decode_image, set_strict, kHevcDecoderId,
 };
 
 } // namespace
+
+HevcThreadBudget::HevcThreadBudget(int threads) : previous_(t_budget)
+{
+    t_budget = std::max(threads, 1);
+}
+
+HevcThreadBudget::~HevcThreadBudget() { t_budget = previous_; }
+
+int hevc_worker_threads_peak() { return g_threads_peak.exchange(0); }
+
+void fail_next_hevc_decoder_start() { g_fail_start = true; }
 
 void register_hevc_decoder()
 {

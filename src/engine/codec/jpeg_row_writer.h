@@ -41,7 +41,7 @@ public:
     // the EXIF block written in the header, `at` counted from its TIFF
     // header, with values known only once every row has passed. The block
     // keeps its size.
-    void patch_exif(qint64 at, const QByteArray& bytes);
+    void patch_exif(qint64 at, const QByteArray& bytes) override;
     void commit() override;
     // commit_as_new of output_path.h, with the temporary file.
     QString commit_as_new() override;

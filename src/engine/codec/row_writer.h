@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/base/band_buffer.h"
+#include "engine/base/engine_error.h"
+
+#include <QByteArray>
 
 #include <QString>
 
@@ -10,8 +13,8 @@ namespace Function {
 // or discard. Nothing appears under the output's name before commit(); a
 // writer discarded, or destroyed before its commit, leaves nothing behind.
 // The stream and the batch know writers only by this; each output format
-// implements it (JpegRowWriter). Every failure throws an EngineError naming
-// the output.
+// implements it (JpegRowWriter, PngRowWriter; open_row_writer picks one).
+// Every failure throws an EngineError naming the output.
 class RowWriter {
 public:
     virtual ~RowWriter() = default;
@@ -27,6 +30,16 @@ public:
     virtual void write_band(BandBuffer& pixels, int count, bool white) = 0;
     // After the last row: the output complete, still under a temporary name.
     virtual void finish() = 0;
+    // After finish(), before commit: overwrites bytes of the EXIF block the
+    // output carries, `at` counted from its TIFF header, with values known
+    // only once every row has passed (the EXIF thumbnail). Only formats
+    // whose block stays patchable in the file (carries_thumbnail) do.
+    virtual void patch_exif(qint64 at, const QByteArray& bytes)
+    {
+        (void)at;
+        (void)bytes;
+        throw EngineError(QStringLiteral("%1: this format keeps no EXIF thumbnail").arg(path()));
+    }
     // Moves the finished output into place under its name.
     virtual void commit() = 0;
     // Puts the finished output in place under a name that did not exist:

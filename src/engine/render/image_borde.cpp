@@ -3,6 +3,7 @@
 #include "engine/base/engine_error.h"
 #include "engine/base/input_limits.h"
 #include "engine/base/memory_budget.h"
+#include "engine/base/output_format.h"
 #include "engine/base/output_path.h"
 #include "engine/base/usable_cores.h"
 #include "engine/codec/jpeg_codec.h"
@@ -10,6 +11,7 @@
 #include "engine/codec/jpeg_row_writer.h"
 #include "engine/codec/jpeg_stripes.h"
 #include "engine/codec/logo_png.h"
+#include "engine/codec/output_writer.h"
 #include "engine/codec/stored_png.h"
 #include "engine/layout/border_layout.h"
 #include "engine/layout/floor_division.h"
@@ -47,7 +49,20 @@ int coders_for(const RenderRun& run)
 {
     if (run.one_thread)
         return 1;
-    return run.coders > 0 ? run.coders : std::min(usable_cores(), 8);
+    return run.coders > 0 ? run.coders : std::min(render_threads(run), 8);
+}
+
+// A format that codes on the caller's thread takes no coders.
+int coders_for(const RenderRun& run, const OutputFormat& format)
+{
+    return format.kind == OutputKind::Jpeg ? coders_for(run) : 1;
+}
+
+// The format of an output the path check has passed.
+const OutputFormat& format_of(const QString& output)
+{
+    const OutputFormat* f = output_format_of(output);
+    return f ? *f : default_output_format();
 }
 
 // What a render of `source` laid out as `lay` holds. A streamed render holds
@@ -86,25 +101,32 @@ void check_budget(const DataRoot& data, PhotoSource& source, PixelTurn turn,
 // turned) and colour profile go with the framed photo. Its thumbnail is
 // made anew from the framed rows.
 JpegWriteOptions output_options(ExifBlock& exif, bool turned_upright, bool strip_gps, QSize canvas,
-                                const PhotoSource& source, int quality, std::optional<QPointF> dpi)
+                                const PhotoSource& source, int quality, std::optional<QPointF> dpi,
+                                const OutputFormat& format)
 {
-    exif.mark_artist();
-    if (turned_upright)
-        exif.set_upright(canvas);
-    exif.renew_thumbnail();
-    if (strip_gps)
-        exif.strip_gps();
     JpegWriteOptions out;
     out.quality = quality;
     if (dpi) {
         out.dpi_x = dpi->x();
         out.dpi_y = dpi->y();
     }
+    out.icc = source.icc();
+    if (!format.carries_exif)
+        return out;
+    exif.mark_artist();
+    if (turned_upright)
+        exif.set_upright(canvas);
+    exif.renew_thumbnail();
+    if (strip_gps)
+        exif.strip_gps();
     // As the JFIF header holds it, so that both say the same.
     exif.set_new_block_density(jpeg_detail::jfif_density(out.dpi_x),
                                jpeg_detail::jfif_density(out.dpi_y));
     out.exif = exif.serialize();
-    out.icc = source.icc();
+    // Where no thumbnail will fill it, the room kept for one is unlinked.
+    if (const std::optional<ThumbnailSlot> slot = exif.thumbnail_slot();
+        slot && !format.carries_thumbnail)
+        out.exif.replace(qsizetype(slot->link_at), 4, slot->long_bytes(0));
     out.segments = strip_gps ? without_xmp_gps(source.carried()) : source.carried();
     if (turned_upright)
         out.segments = with_xmp_upright(out.segments);
@@ -173,6 +195,13 @@ double lap(QElapsedTimer& t)
 
 } // namespace
 
+int render_threads(const RenderRun& run)
+{
+    if (run.threads > 0)
+        return run.threads;
+    return run.one_thread ? 1 : usable_cores();
+}
+
 int64_t estimate_render_bytes(const RenderRequest& request, const RenderRun& run)
 {
     const FrameLook& look = request.look;
@@ -185,7 +214,8 @@ int64_t estimate_render_bytes(const RenderRequest& request, const RenderRun& run
     // The rules' layout before the text is measured and the logo read: the
     // strip grows for its marks only in unusual shapes.
     const BorderLayout lay = compute_layout(layout_params(look, photo_size, style), QSize());
-    return peak_render_bytes(plan_of(source, turn, lay, photo_size, coders_for(run)));
+    return peak_render_bytes(
+        plan_of(source, turn, lay, photo_size, coders_for(run, format_of(request.output))));
 }
 
 QImage decode_photo(const DataRoot& data, const QString& file_path)
@@ -240,8 +270,10 @@ void render_framed(const DataRoot& data, const RenderRequest& request, const Ren
     const bool strip_gps = look.strip_gps || read_strip_gps(data.settings());
     const FrameStyle& st = find_style(look.style);
     check_output_path(file_path, outputname);
+    const OutputFormat& format = format_of(outputname);
 
     PhotoSource source(file_path);
+    source.set_threads(render_threads(run));
     ExifBlock exif(source.exif(), file_path);
     const int orientation = exif.orientation();
     const PixelTurn turn = source.upright_turn(orientation).then_rotate(look.rotation);
@@ -253,14 +285,14 @@ void render_framed(const DataRoot& data, const RenderRequest& request, const Ren
                                 look.font, look.fontcolor, look.middle, look.tidy_values, file_path);
     BorderLayout& lay = plan.lay;
     StripMarks& placed = plan.placed;
-    const int coders = coders_for(run);
+    const int coders = coders_for(run, format);
     check_budget(data, source, turn, lay, photo_size, coders, file_path);
     check_canvas_size(lay.canvas, file_path);
     add_strip_logo(placed.marks, plan.logo, lay);
     const Decorations& marks = placed.marks;
 
     const JpegWriteOptions out = output_options(exif, orientation != 1, strip_gps, lay.canvas,
-                                                source, look.quality, look.dpi);
+                                                source, look.quality, look.dpi, format);
     // A JPEG that needs no quarter turn streams as it decodes; a turned one,
     // or a HEIF, is decoded whole once and handed out turned, row by row.
     check_cancel(run.cancel, outputname);
@@ -276,10 +308,7 @@ void render_framed(const DataRoot& data, const RenderRequest& request, const Ren
     const bool decoded = !run.photo.isNull();
     const std::unique_ptr<PhotoRows> rows = decoded ? turned_rows(run.photo, turn)
                                                     : source.rows(turn);
-    auto jpeg = std::make_unique<JpegRowWriter>(outputname, lay.canvas, out, coders);
-    // The EXIF thumbnail is the JPEG's own: patched into its header at the end.
-    JpegRowWriter& jpeg_writer = *jpeg;
-    std::unique_ptr<RowWriter> writer = std::move(jpeg);
+    std::unique_ptr<RowWriter> writer = open_row_writer(format, outputname, lay.canvas, out, coders);
     WriterSink sink(*writer, run.cancel);
     // A photo decoded whole is laid out from memory, fast enough without a
     // thread of its own; the thread's queue of bands is then spared. A
@@ -300,7 +329,9 @@ void render_framed(const DataRoot& data, const RenderRequest& request, const Ren
     if (!run.thumbnail_png.isEmpty())
         thumb.emplace(lay.canvas, thumbnail_pixels(lay.canvas, run.thumbnail_ratio));
     std::optional<FramedThumbnail> exif_thumb;
-    if (const std::optional<ThumbnailSlot> slot = exif.thumbnail_slot())
+    // The EXIF thumbnail is patched into the written block at the end.
+    if (const std::optional<ThumbnailSlot> slot = exif.thumbnail_slot();
+        slot && format.carries_thumbnail)
         exif_thumb.emplace(lay.canvas, *slot);
     TeeSink observers;
     observers.add(thumb ? &*thumb : nullptr);
@@ -313,7 +344,7 @@ void render_framed(const DataRoot& data, const RenderRequest& request, const Ren
     const QByteArray png = thumb ? stored_png(thumb->image()) : QByteArray();
     writer->finish();
     if (exif_thumb)
-        exif_thumb->write_into(jpeg_writer);
+        exif_thumb->write_into(*writer);
     t.decode = streamed.produce;
     t.text = streamed.strip;
     t.encode = streamed.consume - streamed.strip;

@@ -25,7 +25,8 @@ struct RenderTimings {
     double total = 0;
 };
 
-// Renders the framed photo of `file_path` into `outputname` (a JPEG path),
+// Renders the framed photo of `file_path` into `outputname` (a path whose
+// suffix names an output format, output_formats),
 // drawing the facts of `exif_dict` in the bottom strip, in `style` (a display
 // name of frame_styles(), "默认" or "Mi徕卡", or its id). Reads settings.json,
 // the logo and the fixed font from `data` at each call. Throws EngineError on
@@ -40,15 +41,23 @@ void image_borde(const DataRoot& data, const QString& file_path, const PhotoReco
 
 class RowWriter;
 class RowSink;
+struct RenderRun;
+
+// The thread budget of a render run as `run` says.
+int render_threads(const RenderRun& run);
 
 // How one render runs and what it leaves beside its file.
 struct RenderRun {
     // Decode and encode alternate on the caller's thread instead of
     // overlapping on two: a batch keeps every core busy with photos instead.
     bool one_thread = false;
-    // Threads that code the output (one_thread: 1); 0 for one per core
-    // this process may use, at most 8.
+    // Threads that code the output (one_thread: 1); 0 for one per thread of
+    // the budget, at most 8.
     int coders = 0;
+    // The render's thread budget: what the decode of a HEIF may use, and the
+    // coders unless set. 0: one_thread's 1, else every usable core. A batch
+    // gives each of the photos it runs at once its part of the cores.
+    int threads = 0;
     // When set, the page's thumbnail of the output is written here as PNG,
     // reduced from the rows as they stream to the encoder.
     QString thumbnail_png;
@@ -75,10 +84,11 @@ struct RenderRequest {
     QString source;
     PhotoRecord record;
     FrameLook look;
-    QString output; // a JPEG path
+    QString output; // its suffix picks the format (output_formats)
 };
 
 // Renders `request` as image_borde does, with the choices of `run`.
+// The output's format is the one its suffix names: JPEG or lossless PNG.
 void render_framed(const DataRoot& data, const RenderRequest& request, const RenderRun& run = {});
 
 // The memory a render of `request` run as `run` holds at its peak

@@ -19,7 +19,7 @@ FramedThumbnail::FramedThumbnail(QSize canvas, const ThumbnailSlot& slot)
 
 void FramedThumbnail::put(const uchar* const* rows, int count) { rows_.put(rows, count); }
 
-void FramedThumbnail::write_into(JpegRowWriter& writer) const
+void FramedThumbnail::write_into(RowWriter& writer) const
 {
     const QByteArray jpeg = encode_small_jpeg_within(rows_.image(), kQuality, slot_.room);
     if (jpeg.isEmpty()) {

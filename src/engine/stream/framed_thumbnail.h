@@ -20,7 +20,7 @@ public:
     // After the writer's finish(): the thumbnail and its length go into the
     // block, at a quality that fits the room. One that does not fit even at
     // the lowest is left out: the block's link to its directory is cleared.
-    void write_into(JpegRowWriter& writer) const;
+    void write_into(RowWriter& writer) const;
 
 private:
     RowThumbnail rows_;

@@ -49,6 +49,13 @@ public:
     {
         with([&](auto& r) { r.set_memory_budget(bytes); });
     }
+    // The threads a HEIF's decode may use (HeifReader::set_threads); a
+    // JPEG decodes on one.
+    void set_threads(int threads)
+    {
+        if (heif_)
+            heif_->set_threads(threads);
+    }
     int64_t decoder_bytes() const { return with([](auto& r) { return r.decoder_bytes(); }); }
     // Whether the rows come as they decode (a JPEG without a quarter turn);
     // otherwise the photo is held whole at three bytes a pixel.
