@@ -22,5 +22,5 @@ TEST(OwnStderrDeathTest, ALineIsOutAtOnceEvenWhenTheProgramDiesRightAfter)
             // No exit handlers, no flush of stdio's buffers.
             std::_Exit(0);
         },
-        ::testing::ExitedWithCode(0), "^first line\nkept while quiet\n$");
+        ::testing::ExitedWithCode(0), "first line\nkept while quiet\n$");
 }

@@ -140,7 +140,7 @@ TEST_F(PngOutput, HoldsTheFramedRowsExactlyAndTheUprightExifBeforeThePixels)
     EXPECT_NE(QString::fromStdString(tag(exif, "Exif.Image.Artist")).indexOf(ExifBlock::mark()), -1);
     EXPECT_EQ(tag(exif, "Exif.Image.Orientation"), "1");
     EXPECT_EQ(tag(exif, "Exif.Image.Make"), tag(exif_of(src), "Exif.Image.Make"));
-    EXPECT_EQ(Exiv2::ExifThumbC(exif).copy().size_, 0u);
+    EXPECT_EQ(Exiv2::ExifThumbC(exif).copy().size_, 0);
 
     // Only what was asked for is left in the folder: no temporary file.
     EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*.png*")}, QDir::Files | QDir::Hidden),
@@ -228,4 +228,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, PngSinkFailure,
                                            SinkCase{"header_disk_full", 4, Throw::Engine},
                                            SinkCase{"pixels_other_exception", 6, Throw::Runtime},
                                            SinkCase{"pixels_out_of_memory", 9, Throw::BadAlloc}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });

@@ -101,11 +101,13 @@ bool guarded_rows(png_structp png, State* s, const uchar* const* rows, int count
     return true;
 }
 
-bool guarded_end(png_structp png, png_infop info, State* s)
+bool guarded_end(png_structp png, State* s)
 {
     if (setjmp(s->jump))
         return false;
-    png_write_end(png, info);
+    // Without the info: every chunk it holds went before the pixels, and
+    // libpng 1.6 would write the eXIf chunk a second time here.
+    png_write_end(png, nullptr);
     return true;
 }
 
@@ -157,7 +159,7 @@ void PngEncoder::finish()
     Impl& d = *d_;
     if (d.failed || d.finished || rows_ != size_.height())
         throw EngineError(QStringLiteral("%1: the picture is incomplete").arg(name_));
-    if (!guarded_end(d.png, d.info, &d.state))
+    if (!guarded_end(d.png, &d.state))
         fail();
     d.finished = true;
 }
