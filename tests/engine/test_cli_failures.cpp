@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliFailure{"CodersNegative", render({QStringLiteral("--coders"), QStringLiteral("-1")}), {QStringLiteral("--coders"), QStringLiteral("0 to 64")}},
         CliFailure{"SourceMissing", {QStringLiteral("render"), QStringLiteral("{DIR}/gone.jpg"), QStringLiteral("{OUT}")}, {QStringLiteral("gone.jpg")}},
         CliFailure{"SourcePathWithNewline", {QStringLiteral("render"), QStringLiteral("{DIR}/a\nb.jpg"), QStringLiteral("{OUT}")}, {QStringLiteral("a\\nb.jpg")}},
-        CliFailure{"OutputNotJpeg", {QStringLiteral("render"), QStringLiteral("{SRC}"), QStringLiteral("{DIR}/o.png")}, {QStringLiteral("o.png")}},
+        CliFailure{"OutputOfNoFormat", {QStringLiteral("render"), QStringLiteral("{SRC}"), QStringLiteral("{DIR}/o.gif")}, {QStringLiteral("o.gif")}},
         CliFailure{"OutputFolderMissing", {QStringLiteral("render"), QStringLiteral("{SRC}"), QStringLiteral("{DIR}/nowhere/o.jpg")}, {QStringLiteral("nowhere")}},
         // The HEVC decoder prints its own complaint; only ours is shown.
         CliFailure{"HeifDecoderChatter",

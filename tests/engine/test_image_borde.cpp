@@ -454,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(
                         r.set(key::make, QStringLiteral("Unknown"));
                     }},
         FailureCase{"BadStyle", [](RenderTest&, QString&, PhotoRecord&, QString& s, QString&) { s = QStringLiteral("Leica"); }},
-        FailureCase{"PngTarget", [](RenderTest&, QString&, PhotoRecord&, QString&, QString& o) { o.replace(".jpg", ".png"); }},
+        FailureCase{"GifTarget", [](RenderTest&, QString&, PhotoRecord&, QString&, QString& o) { o.replace(".jpg", ".gif"); }},
         FailureCase{"NoExtension", [](RenderTest&, QString&, PhotoRecord&, QString&, QString& o) { o.chop(4); }},
         FailureCase{"MissingFolder",
                     [](RenderTest& test, QString&, PhotoRecord&, QString&, QString& o) {
