@@ -425,6 +425,7 @@ void set_date(PhotoRecord& r, const char* d)
 
 } // namespace
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImageBordeFailure,
     ::testing::Values(
@@ -454,7 +455,6 @@ INSTANTIATE_TEST_SUITE_P(
                         r.set(key::make, QStringLiteral("Unknown"));
                     }},
         FailureCase{"BadStyle", [](RenderTest&, QString&, PhotoRecord&, QString& s, QString&) { s = QStringLiteral("Leica"); }},
-        FailureCase{"GifTarget", [](RenderTest&, QString&, PhotoRecord&, QString&, QString& o) { o.replace(".jpg", ".gif"); }},
         FailureCase{"NoExtension", [](RenderTest&, QString&, PhotoRecord&, QString&, QString& o) { o.chop(4); }},
         FailureCase{"MissingFolder",
                     [](RenderTest& test, QString&, PhotoRecord&, QString&, QString& o) {
@@ -493,6 +493,16 @@ INSTANTIATE_TEST_SUITE_P(
                         o = QFileInfo(s).absolutePath() + QStringLiteral("/hard.jpg");
                         ASSERT_EQ(::link(QFile::encodeName(s).constData(), QFile::encodeName(o).constData()), 0);
                     }}),
+    [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
+// clang-format on
+
+// A suffix that names no output format.
+INSTANTIATE_TEST_SUITE_P(
+    UnknownFormat, ImageBordeFailure,
+    ::testing::Values(FailureCase{"GifTarget",
+                                  [](RenderTest&, QString&, PhotoRecord&, QString&, QString& o) {
+                                      o.replace(".jpg", ".gif");
+                                  }}),
     [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ImageBorde, FontFailuresAndMessagesNameTheFile)
