@@ -78,6 +78,8 @@ bool render_option(RenderArgs& a, Reader& r, const QString& f)
         l.strip_gps = true;
     else if (f == QStringLiteral("--tidy"))
         l.tidy_values = true;
+    else if (f == QStringLiteral("--focal-35mm"))
+        l.focal_35mm = true;
     else if (f == QStringLiteral("--record"))
         a.record_json = r.value(f);
     else

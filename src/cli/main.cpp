@@ -4,6 +4,7 @@
 #include "cli/batch_command.h"
 #include "cli/bench.h"
 #include "cli/cli_args.h"
+#include "cli/facts_command.h"
 #include "cli/record_json.h"
 
 #include "engine/base/engine_error.h"
@@ -29,11 +30,14 @@ namespace {
 const char* kUsage =
     "usage:\n"
     "  quillmark-cli [--data DIR] record [--tidy] FILE...\n"
+    "  quillmark-cli facts FILE...\n"
     "  quillmark-cli [--data DIR] render [--style %1] [--quality N] [--font PATH]\n"
     "        [--fontsize N] [--fontcolor #rrggbb] [--logo-size N] [--middle N]\n"
     "        [--bottom-blank N] [--horizontal-blank N] [--rotate N] [--dpi N]\n"
-    "        [--strip-gps] [--tidy] [--record JSON] [--coders N] SRC OUT\n"
-    "        (OUT's suffix picks the format: .jpg/.jpeg, or .png, lossless)\n"
+    "        [--strip-gps] [--tidy] [--focal-35mm] [--record JSON] [--coders N] SRC OUT
+"
+    "        (OUT's suffix picks the format: .jpg/.jpeg, or .png, lossless)
+"
     "  quillmark-cli [--data DIR] batch [render options but --rotate, --record] [--jobs N]\n"
     "        [--name-part TEXT] [--stop-on-error] [--format jpeg|png] --out DIR FILE...\n"
     "  quillmark-cli [--data DIR] bench [--repeat N] [--quality N] [--preview] [--rotate N]\n"
@@ -102,7 +106,8 @@ int run_record(QStringList files, const std::optional<DataRoot>& data)
 int run_render(const DataRoot& data, const RenderArgs& a)
 {
     const RecordForm form = a.look.tidy_values ? RecordForm::Tidy : RecordForm::Plain;
-    PhotoRecord record = a.record_json.isEmpty() ? get_exif(a.source, form)
+    const FocalForm focal = a.look.focal_35mm ? FocalForm::Equivalent35mm : FocalForm::AsShot;
+    PhotoRecord record = a.record_json.isEmpty() ? get_exif(a.source, form, focal)
                                                  : record_from_json(a.record_json);
     RenderRun run;
     run.coders = a.coders;
@@ -191,12 +196,15 @@ int main(int argc, char** argv)
 
         if (command == QStringLiteral("record"))
             return run_record(args, found);
+        if (command == QStringLiteral("facts"))
+            return run_facts_command(args);
         if (command == QStringLiteral("render")) {
             RenderArgs a = parse_render_args(args);
             if (!a.font_given)
                 a.look.font = data.fixed_font();
             // The settings file's "tidy_values" turns it on, as --tidy does.
             a.look.tidy_values = a.look.tidy_values || read_tidy_values(data.settings());
+            a.look.focal_35mm = a.look.focal_35mm || read_focal_35mm(data.settings());
             return run_render(data, a);
         }
         if (command == QStringLiteral("batch")) {
@@ -211,6 +219,7 @@ int main(int argc, char** argv)
                 a.render.look.font = data.fixed_font();
             a.render.look.tidy_values = a.render.look.tidy_values ||
                 read_tidy_values(data.settings());
+            a.render.look.focal_35mm = a.render.look.focal_35mm || read_focal_35mm(data.settings());
             return run_batch_command(data, a);
         }
         if (command == QStringLiteral("make-photo"))

@@ -441,3 +441,131 @@ TEST(Cli, TidyRenderPrintsOtherLinesOnTheSameCanvas)
         EXPECT_NE(a, b) << "the lines differ: " << style.toStdString();
     }
 }
+
+TEST(Cli, FactsPrintsEveryFactUnderItsAsciiKeyOrTheError)
+{
+    const QString photo = kSamples + QStringLiteral("Nikon_D3100.jpg");
+    const CliRun r = cli({QStringLiteral("facts"), photo, QStringLiteral("no-such-photo.jpg")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    const QJsonObject ok = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+    EXPECT_EQ(ok.value(QStringLiteral("file")).toString(), photo);
+    EXPECT_TRUE(ok.value(QStringLiteral("ok")).toBool());
+    const QJsonObject facts = ok.value(QStringLiteral("facts")).toObject();
+    const QStringList keys{"make",     "model", "lens", "focal", "focal_35mm", "aperture",
+                           "exposure", "iso",   "bias", "date",  "artist"};
+    EXPECT_EQ(facts.keys().size(), keys.size());
+    qsizetype last = -1;
+    for (const QString& k : keys) {
+        const qsizetype at = lines[0].indexOf(u'"' + k + QStringLiteral("\": "));
+        EXPECT_GT(at, last) << k.toStdString() << " missing or out of order";
+        last = at;
+    }
+    EXPECT_EQ(facts.value(QStringLiteral("lens")).toString(),
+              QStringLiteral("AF-S DX VR Zoom-Nikkor 18-55mm f/3.5-5.6G"));
+    EXPECT_EQ(facts.value(QStringLiteral("focal")).toString(), QStringLiteral("55"));
+    EXPECT_EQ(facts.value(QStringLiteral("focal_35mm")).toString(), QStringLiteral("82"));
+    EXPECT_EQ(facts.value(QStringLiteral("bias")).toString(), QStringLiteral("+2/3"));
+    EXPECT_EQ(facts.value(QStringLiteral("artist")).toString(), QString());
+
+    const QJsonObject bad = QJsonDocument::fromJson(lines[1].toUtf8()).object();
+    EXPECT_FALSE(bad.value(QStringLiteral("ok")).toBool());
+    EXPECT_TRUE(
+        bad.value(QStringLiteral("error")).toString().contains(QStringLiteral("no-such-photo.jpg")));
+}
+
+namespace {
+
+bool near_white(QRgb c) { return qRed(c) >= 235 && qGreen(c) >= 235 && qBlue(c) >= 235; }
+
+// The pixels below the photo (the test pattern, centred, blue at the left of
+// its lower half) that are not white.
+int inked_below_photo(const QImage& framed)
+{
+    const int x = framed.width() / 2 - 3;
+    int bottom = framed.height() - 1;
+    auto blue = [](QRgb c) { return qBlue(c) > 160 && qRed(c) < 90 && qGreen(c) < 90; };
+    while (bottom > 0 && !blue(framed.pixel(x, bottom)))
+        --bottom;
+    int inked = 0;
+    for (int y = bottom + 4; y < framed.height(); ++y)
+        for (int i = 0; i < framed.width(); ++i)
+            inked += near_white(framed.pixel(i, y)) ? 0 : 1;
+    return inked;
+}
+
+} // namespace
+
+// The tidy form frames a photo whatever it lacks: one without EXIF data
+// gets a strip with nothing on it, where the plain form refuses it.
+TEST(Cli, TidyFramesAPhotoWithoutExifWithAnEmptyStrip)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString bare = qm_fixture::write_file(dir.path(), QStringLiteral("bare.jpg"),
+                                                qm_fixture::make_plain_jpeg(320, 240));
+    const QString with_facts = qm_fixture::write_jpeg_with_exif(
+        dir.path(), QStringLiteral("facts.jpg"), 320, 240, qm_fixture::set_typical_tags);
+    const QString out = dir.filePath(QStringLiteral("out.jpg"));
+    CliRun r = cli({QStringLiteral("render"), bare, out});
+    EXPECT_EQ(r.code, 1);
+    for (const QString& style : {QStringLiteral("default"), QStringLiteral("split")}) {
+        r = cli({QStringLiteral("render"), QStringLiteral("--tidy"), QStringLiteral("--style"),
+                 style, bare, out});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        QImage framed(out);
+        ASSERT_FALSE(framed.isNull());
+        EXPECT_GT(framed.height(), 240);
+        EXPECT_EQ(inked_below_photo(framed), 0) << style.toStdString();
+
+        r = cli({QStringLiteral("render"), QStringLiteral("--tidy"), QStringLiteral("--style"),
+                 style, with_facts, out});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        framed = QImage(out);
+        EXPECT_GT(inked_below_photo(framed), 100) << style.toStdString() << ": the facts are drawn";
+    }
+}
+
+// --focal-35mm, or the settings file's "focal_35mm", prints the 35 mm
+// equivalent in place of the focal length.
+TEST(Cli, Focal35mmByOptionOrSettingsFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString photo = qm_fixture::write_jpeg_with_exif(
+        dir.path(), QStringLiteral("phone.jpg"), 320, 240, [](Exiv2::ExifData& e) {
+            qm_fixture::set_typical_tags(e);
+            qm_fixture::set_urational(e, "Exif.Photo.FocalLength", 42, 10);
+            qm_fixture::set_ushort(e, "Exif.Photo.FocalLengthIn35mmFilm", 26);
+        });
+    const QString as_shot = dir.filePath(QStringLiteral("as_shot.jpg")),
+                  by_option = dir.filePath(QStringLiteral("option.jpg")),
+                  by_setting = dir.filePath(QStringLiteral("setting.jpg"));
+    const QString data = QDir::currentPath();
+    CliRun r = cli({QStringLiteral("render"), QStringLiteral("--tidy"), QStringLiteral("--style"),
+                    QStringLiteral("split"), photo, as_shot});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    r = cli({QStringLiteral("render"), QStringLiteral("--tidy"), QStringLiteral("--focal-35mm"),
+             QStringLiteral("--style"), QStringLiteral("split"), photo, by_option});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_NE(QImage(as_shot), QImage(by_option));
+
+    // The same look from a data folder whose settings ask for it.
+    QTemporaryDir own;
+    ASSERT_TRUE(own.isValid());
+    QFile settings(QDir::current().filePath(QStringLiteral("settings.json")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    QJsonObject s = QJsonDocument::fromJson(settings.readAll()).object();
+    s.insert(QStringLiteral("focal_35mm"), true);
+    QFile copy(own.filePath(QStringLiteral("settings.json")));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(QJsonDocument(s).toJson());
+    copy.close();
+    ASSERT_TRUE(QFile::link(QDir::current().filePath(QStringLiteral("Source")),
+                            own.filePath(QStringLiteral("Source"))));
+    r = cli({QStringLiteral("--data"), own.path(), QStringLiteral("render"), QStringLiteral("--tidy"),
+             QStringLiteral("--style"), QStringLiteral("split"), photo, by_setting});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(QImage(by_option), QImage(by_setting));
+}

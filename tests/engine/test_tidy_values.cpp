@@ -73,7 +73,11 @@ const TidyCase kCases[] = {
     {"time, 1.3 s", Function::tidy_exposure_time, "13/10", "1.3"},
     {"time, a long odd one", Function::tidy_exposure_time, "77/20", "3.9"},
     {"time, a third", Function::tidy_exposure_time, "3/10", "1/3"},
-    {"time, tenths below 1 s", Function::tidy_exposure_time, "4/5", "0.8"},
+    {"time, 4/5 s", Function::tidy_exposure_time, "4/5", "1/1.3"},
+    {"time, 2/5 s", Function::tidy_exposure_time, "2/5", "1/2.5"},
+    {"time, half a second as a decimal", Function::tidy_exposure_time, "0.5", "1/2"},
+    {"time, 5/8 s", Function::tidy_exposure_time, "5/8", "1/1.6"},
+    {"time, a hair below 1 s", Function::tidy_exposure_time, "97/100", "1"},
     {"time, an odd ratio", Function::tidy_exposure_time, "152439/6250000", "1/41"},
     {"time, zero", Function::tidy_exposure_time, "0", nullptr},
 };
@@ -132,29 +136,81 @@ TEST(TidyRecord, MissingValuesAreEmptyAndNumbersTidy)
         EXPECT_EQ(tidy.entries()[i].first, plain.entries()[i].first);
 }
 
-TEST(TidyRecord, FailsWhereThePlainFormFails)
+TEST(TidyValues, NumbersNoCameraRecordsAreNoValue)
+{
+    const struct {
+        const QString& key;
+        const char* raw;
+        bool none;
+    } cases[] = {
+        {key::iso, "0", true},
+        {key::iso, "100", false},
+        {key::aperture, "1/5", true},
+        {key::aperture, "0", true},
+        {key::aperture, "95/100", false},
+        {key::exposure, "0", true},
+        {key::exposure, "1/8000", false},
+        {key::focal, "0/1", true},
+        {key::focal, "4.2", false},
+        {key::bias, "0", false},
+        {key::iso, "[0, 0]", false}, // not a number: left as it is
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Function::holds_no_value(c.key, QString::fromLatin1(c.raw)), c.none)
+            << c.key.toStdString() << " " << c.raw;
+}
+
+// The plain form fails where a fact is missing or unreadable; the tidy form
+// frames what it has, the others left empty.
+TEST(TidyRecord, RequiresNoFact)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const ExifEdit edits[] = {
-        [](Exiv2::ExifData& e) { remove_tag(e, "Exif.Photo.ExposureTime"); },
-        [](Exiv2::ExifData& e) { set_urational(e, "Exif.Photo.FNumber", 5, 0); },
+    const struct {
+        const char* what;
+        ExifEdit edit;
+        const QString& left_out;
+        bool plain_fails;
+    } cases[] = {
+        {"no exposure time", [](Exiv2::ExifData& e) { remove_tag(e, "Exif.Photo.ExposureTime"); },
+         key::exposure, true},
+        {"an aperture over zero",
+         [](Exiv2::ExifData& e) { set_urational(e, "Exif.Photo.FNumber", 5, 0); }, key::aperture,
+         true},
+        {"a compensation as text",
+         [](Exiv2::ExifData& e) { set_ascii(e, "Exif.Photo.ExposureBiasValue", "abc"); }, key::bias,
+         true},
+        {"ISO 0", [](Exiv2::ExifData& e) { set_ushort(e, "Exif.Photo.ISOSpeedRatings", 0); },
+         key::iso, false},
+        {"f/0.2", [](Exiv2::ExifData& e) { set_urational(e, "Exif.Photo.FNumber", 1, 5); },
+         key::aperture, false},
+        {"no shooting time", [](Exiv2::ExifData& e) { remove_tag(e, "Exif.Photo.DateTimeOriginal"); },
+         key::datetime, false},
     };
-    for (const ExifEdit& edit : edits) {
-        QString plain_error, tidy_error;
+    for (const auto& c : cases) {
+        bool plain_failed = false;
         try {
-            read(dir.path(), edit, RecordForm::Plain);
-        } catch (const Function::EngineError& e) {
-            plain_error = e.message();
+            read(dir.path(), c.edit, RecordForm::Plain);
+        } catch (const Function::EngineError&) {
+            plain_failed = true;
         }
+        EXPECT_EQ(plain_failed, c.plain_fails) << c.what;
+        PhotoRecord tidy;
         try {
-            read(dir.path(), edit, RecordForm::Tidy);
+            tidy = read(dir.path(), c.edit, RecordForm::Tidy);
         } catch (const Function::EngineError& e) {
-            tidy_error = e.message();
+            ADD_FAILURE() << c.what << ": " << e.message().toStdString();
+            continue;
         }
-        EXPECT_FALSE(plain_error.isEmpty());
-        EXPECT_EQ(tidy_error, plain_error);
+        EXPECT_EQ(tidy.value(c.left_out), QString()) << c.what;
+        EXPECT_EQ(tidy.value(key::model), QStringLiteral("Canon EOS 5D Mark III")) << c.what;
     }
+
+    // No EXIF data at all: every fact empty, none of them missing.
+    const QString bare = write_file(dir.path(), QStringLiteral("bare.jpg"), make_plain_jpeg(16, 16));
+    EXPECT_THROW(Function::get_exif(bare, RecordForm::Plain), Function::EngineError);
+    const PhotoRecord tidy = Function::get_exif(bare, RecordForm::Tidy);
+    EXPECT_EQ(tidy, PhotoRecord::empty());
 }
 
 TEST(TidyRecord, SamplesNeverHoldNoneOrAFractionalFocalLength)
@@ -212,6 +268,24 @@ TEST(TidyLines, EmptyFactsLeaveTheLineWithTheirLabels)
     EXPECT_EQ(l.info, QStringLiteral("f/2.8  1/250  35mm"));
     EXPECT_EQ(l.time, QStringLiteral("2024-05-01  10:20:30"));
     EXPECT_EQ(l.lens, QString());
+
+    // Seconds keep their unit where the line has no label to carry it.
+    for (const char* seconds : {"2", "1", "1.3"}) {
+        r.set(key::exposure, QString::fromLatin1(seconds));
+        EXPECT_EQ(split.compose(r, date, false, true).info,
+                  QStringLiteral("f/2.8  %1s  35mm").arg(QLatin1String(seconds)));
+        EXPECT_EQ(split.compose(r, date, false, false).info,
+                  QStringLiteral("f/2.8  %1  ISO  35mm").arg(QLatin1String(seconds)));
+    }
+    r.set(key::exposure, QStringLiteral("1/250"));
+
+    // A shooting time that does not parse is left out of the tidy lines.
+    const Function::ShotDate unknown = Function::ShotDate::parse_or_unknown(
+        QStringLiteral("0000:00:00 00:00:00"));
+    l = split.compose(r, unknown, false, true);
+    EXPECT_EQ(l.time, QString());
+    l = plain_style.compose(r, unknown, false, true);
+    EXPECT_EQ(l.second, QStringLiteral("光圈:f2.8  快门:1/250S  焦距:35"));
 
     // Nothing to leave out: both forms print the same.
     for (const QString& k : {key::lens, key::iso, key::artist})

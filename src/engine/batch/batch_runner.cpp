@@ -203,7 +203,8 @@ private:
             abandon_if_stopped(f.output);
             try {
                 f.record = get_exif(f.source,
-                                    look_.tidy_values ? RecordForm::Tidy : RecordForm::Plain);
+                                    look_.tidy_values ? RecordForm::Tidy : RecordForm::Plain,
+                                    look_.focal_35mm ? FocalForm::Equivalent35mm : FocalForm::AsShot);
             } catch (const std::exception&) {
                 f.record = PhotoRecord::empty();
             }

@@ -97,8 +97,10 @@ StripLines split_lines(const PhotoRecord& r, const ShotDate& date, bool fallback
     }
     const QString aperture = r.value(key::aperture), exposure = r.value(key::exposure),
                   iso = r.value(key::iso), focal = r.value(key::focal);
+    // A speed reads as one ("1/250"); seconds need their unit ("2s").
+    const bool seconds = tidy && !exposure.isEmpty() && !exposure.contains(u'/');
     l.info = joined({{QStringLiteral("f/") + aperture, aperture},
-                     {exposure, exposure},
+                     {seconds ? exposure + u's' : exposure, exposure},
                      {QStringLiteral("ISO") + iso, iso},
                      {focal + QStringLiteral("mm"), focal}},
                     QStringLiteral("  "), tidy);

@@ -1,5 +1,8 @@
 #include "engine/record/exif_record.h"
 
+#include "engine/record/focal_35mm.h"
+#include "engine/record/maker_lens.h"
+
 #include "engine/base/bounded_file.h"
 #include "engine/base/engine_error.h"
 #include "engine/codec/heif_reader.h"
@@ -195,10 +198,18 @@ ParsedNumber parse_or_fail(const QString& file_path, const char* tag, const QStr
     return *number;
 }
 
+// What a photo's EXIF block gives: the record's tags and the facts found
+// beyond them.
+struct ReadTags {
+    QHash<QString, QString> tags;
+    std::optional<QString> maker_lens; // named by the maker notes
+    std::optional<int> focal_35mm;
+};
+
 // The tags of an opened source; `what` names it in messages. Only the
 // EXIF segment (a HEIF's Exif item) is read: the file's other metadata
 // (XMP, IPTC, comments) and its pixels may be any size and are not needed.
-QHash<QString, QString> tags_of(QIODevice& in, const QString& what)
+ReadTags tags_of(QIODevice& in, const QString& what)
 {
     const QByteArray tiff = looks_like_heif(in.peek(512)) ? HeifReader(in, what).exif() : read_exif_segment(in, what);
     Exiv2::ExifData exif;
@@ -208,17 +219,23 @@ QHash<QString, QString> tags_of(QIODevice& in, const QString& what)
             == Exiv2::invalidByteOrder)
         exif.clear();
 
-    QHash<QString, QString> tags;
+    ReadTags read;
     for (const TagSource& t : kTags) {
         const auto it = exif.findKey(Exiv2::ExifKey(t.exiv2_key));
         if (it != exif.end())
-            tags.insert(QLatin1String(t.name), printable_text(*it, t.text));
+            read.tags.insert(QLatin1String(t.name), printable_text(*it, t.text));
     }
-    return tags;
+    read.focal_35mm = focal_35mm(exif);
+    if (lens_model_is_number(read.tags.value(QStringLiteral("EXIF LensModel"))))
+        read.maker_lens = maker_note_lens(exif);
+    return read;
 }
 
-// The record from the tags read out of `file_path`.
-PhotoRecord record_of(const QHash<QString, QString>& tags, const QString& file_path)
+// The record from the tags read out of `file_path`; without
+// `exposure_required`, a missing exposure time reads "None" as the other
+// facts do.
+PhotoRecord record_of(const QHash<QString, QString>& tags, const QString& file_path,
+                      bool exposure_required)
 {
     const QString none = QStringLiteral("None");
     auto tag = [&](const char* name) { return tags.value(QLatin1String(name), none); };
@@ -233,11 +250,14 @@ PhotoRecord record_of(const QHash<QString, QString>& tags, const QString& file_p
     const QString artist = tag("Image Artist");
 
     const auto exposure_it = tags.constFind(QStringLiteral("EXIF ExposureTime"));
-    if (exposure_it == tags.constEnd())
-        fail(file_path, QStringLiteral("no ExposureTime tag in the EXIF data"));
-    const ParsedNumber exposure_value = parse_or_fail(file_path, "ExposureTime", *exposure_it);
-    const QString exposure
-        = exposure_value.at_least_one() ? number_text(exposure_value) : *exposure_it;
+    QString exposure = none;
+    if (exposure_it == tags.constEnd()) {
+        if (exposure_required)
+            fail(file_path, QStringLiteral("no ExposureTime tag in the EXIF data"));
+    } else {
+        const ParsedNumber exposure_value = parse_or_fail(file_path, "ExposureTime", *exposure_it);
+        exposure = exposure_value.at_least_one() ? number_text(exposure_value) : *exposure_it;
+    }
 
     const auto aperture_it = tags.constFind(QStringLiteral("EXIF FNumber"));
     const QString aperture = aperture_it == tags.constEnd()
@@ -269,16 +289,30 @@ PhotoRecord record_of(const QHash<QString, QString>& tags, const QString& file_p
                         {key::datetime, datetime}});
 }
 
-PhotoRecord record_in_form(const QHash<QString, QString>& tags, const QString& file_path,
-                           RecordForm form)
+// The tidy form requires no fact: a number it cannot read is left out as a
+// missing one, and the maker notes name a lens that LensModel does not.
+PhotoRecord tidy_record_of(const ReadTags& read, const QString& file_path)
 {
-    PhotoRecord plain = record_of(tags, file_path);
-    return form == RecordForm::Tidy ? tidy_record(plain, tags) : plain;
+    QHash<QString, QString> usable = read.tags;
+    for (const char* tag : {"EXIF ExposureTime", "EXIF FNumber", "EXIF ExposureBiasValue"}) {
+        const auto it = usable.constFind(QLatin1String(tag));
+        if (it != usable.constEnd() && !parse_number(*it))
+            usable.remove(QLatin1String(tag));
+    }
+    PhotoRecord tidy = tidy_record(record_of(usable, file_path, false), usable);
+    if (read.maker_lens && lens_model_is_number(tidy.value(key::lens)))
+        tidy.set(key::lens, *read.maker_lens);
+    return tidy;
 }
 
-} // namespace
+RecordRead record_in_form(const ReadTags& read, const QString& file_path, RecordForm form)
+{
+    if (form == RecordForm::Plain)
+        return {record_of(read.tags, file_path, true), read.focal_35mm};
+    return {tidy_record_of(read, file_path), read.focal_35mm};
+}
 
-QHash<QString, QString> read_exif_tags(const QString& file_path)
+ReadTags read_tags(const QString& file_path)
 {
     return with_exiv2_errors(file_path, [&] {
         // A pipe or device could block the read for ever.
@@ -286,14 +320,14 @@ QHash<QString, QString> read_exif_tags(const QString& file_path)
         const QString problem = open_regular_file(file_path, &file);
         if (!problem.isEmpty())
             fail(file_path, problem);
-        QHash<QString, QString> tags = tags_of(*file, file_path);
+        ReadTags read = tags_of(*file, file_path);
         if (file->error() != QFileDevice::NoError)
             fail(file_path, QStringLiteral("cannot read the file: ") + file->errorString());
-        return tags;
+        return read;
     }); // the file is closed on every path, errors included
 }
 
-QHash<QString, QString> read_exif_tags(const QByteArray& bytes, const QString& name)
+ReadTags read_tags(const QByteArray& bytes, const QString& name)
 {
     return with_exiv2_errors(name, [&] {
         QBuffer in;
@@ -303,14 +337,43 @@ QHash<QString, QString> read_exif_tags(const QByteArray& bytes, const QString& n
     });
 }
 
-PhotoRecord get_exif(const QString& file_path, RecordForm form)
+PhotoRecord with_focal(RecordRead read, FocalForm focal)
 {
-    return record_in_form(read_exif_tags(file_path), file_path, form);
+    if (focal == FocalForm::Equivalent35mm && read.focal_35mm)
+        read.record.set(key::focal, QString::number(*read.focal_35mm));
+    return read.record;
 }
 
-PhotoRecord get_exif(const QByteArray& bytes, const QString& name, RecordForm form)
+} // namespace
+
+QHash<QString, QString> read_exif_tags(const QString& file_path)
 {
-    return record_in_form(read_exif_tags(bytes, name), name, form);
+    return read_tags(file_path).tags;
+}
+
+QHash<QString, QString> read_exif_tags(const QByteArray& bytes, const QString& name)
+{
+    return read_tags(bytes, name).tags;
+}
+
+RecordRead read_record(const QString& file_path, RecordForm form)
+{
+    return record_in_form(read_tags(file_path), file_path, form);
+}
+
+RecordRead read_record(const QByteArray& bytes, const QString& name, RecordForm form)
+{
+    return record_in_form(read_tags(bytes, name), name, form);
+}
+
+PhotoRecord get_exif(const QString& file_path, RecordForm form, FocalForm focal)
+{
+    return with_focal(read_record(file_path, form), focal);
+}
+
+PhotoRecord get_exif(const QByteArray& bytes, const QString& name, RecordForm form, FocalForm focal)
+{
+    return with_focal(read_record(bytes, name, form), focal);
 }
 
 } // namespace Function

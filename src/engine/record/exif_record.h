@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
+
 namespace Function {
 
 // Reads the photo information record of the JPEG or HEIF file at
@@ -19,14 +21,34 @@ namespace Function {
 //    integer nor a ratio, or is a ratio with a zero denominator.
 // Never returns a partial record. The file is read only as far as its
 // metadata segments (the compressed image data is skipped), and it is
-// closed in every case. RecordForm::Tidy gives tidy_record's texts; the
-// failures are the same in both forms.
+// closed in every case.
+//
+// RecordForm::Tidy gives tidy_record's texts and requires no fact: only a
+// file that cannot be read fails; a missing exposure time, and a number that
+// is neither an integer nor a ratio, are left empty as missing facts (a
+// file without EXIF data gives every fact empty). A LensModel that is
+// missing or a bare number is replaced there by the lens the maker notes
+// name (maker_note_lens); a note that names none leaves it as it was.
+//
+// FocalForm::Equivalent35mm puts the 35 mm equivalent focal length
+// (focal_35mm.h), in whole millimetres, in place of the focal length where
+// it is known; elsewhere the focal length stays.
 enum class RecordForm { Plain, Tidy };
-PhotoRecord get_exif(const QString& file_path, RecordForm form = RecordForm::Plain);
+enum class FocalForm { AsShot, Equivalent35mm };
+PhotoRecord get_exif(const QString& file_path, RecordForm form = RecordForm::Plain,
+                     FocalForm focal = FocalForm::AsShot);
 // The same for a JPEG file already in memory; `name` stands for the file in
 // messages.
 PhotoRecord get_exif(const QByteArray& bytes, const QString& name,
-                     RecordForm form = RecordForm::Plain);
+                     RecordForm form = RecordForm::Plain, FocalForm focal = FocalForm::AsShot);
+
+// The record and the facts a frame can print beyond it.
+struct RecordRead {
+    PhotoRecord record;
+    std::optional<int> focal_35mm; // whole millimetres
+};
+RecordRead read_record(const QString& file_path, RecordForm form);
+RecordRead read_record(const QByteArray& bytes, const QString& name, RecordForm form);
 
 // The EXIF tag reader behind get_exif: the ten tags the record uses, keyed
 // "Image Make", "Image Model", "EXIF DateTimeOriginal", "Image Artist",

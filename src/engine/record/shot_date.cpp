@@ -62,8 +62,21 @@ ShotDate ShotDate::parse(const QString& text)
     return d;
 }
 
+ShotDate ShotDate::parse_or_unknown(const QString& text)
+{
+    try {
+        return parse(text);
+    } catch (const EngineError&) {
+        ShotDate unknown{};
+        unknown.known = false;
+        return unknown;
+    }
+}
+
 QString ShotDate::date_text() const
 {
+    if (!known)
+        return {};
     return QStringLiteral("%1-%2-%3")
         .arg(year, 4, 10, QLatin1Char('0'))
         .arg(month, 2, 10, QLatin1Char('0'))
@@ -72,6 +85,8 @@ QString ShotDate::date_text() const
 
 QString ShotDate::date_time_text() const
 {
+    if (!known)
+        return {};
     return date_text()
            + QStringLiteral("  %1:%2:%3")
                  .arg(hour, 2, 10, QLatin1Char('0'))

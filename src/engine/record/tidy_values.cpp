@@ -1,6 +1,7 @@
 #include "engine/record/tidy_values.h"
 
 #include "engine/record/number_text.h"
+#include "engine/record/shot_date.h"
 
 #include <QRegularExpression>
 
@@ -97,11 +98,26 @@ std::optional<QString> tidy_exposure_time(QStringView printable)
     static const QRegularExpression unit_fraction(QStringLiteral("^1/[1-9][0-9]*$"));
     if (unit_fraction.match(printable).hasMatch())
         return printable.toString();
-    // 3/10 s is the speed a camera marks 1/3; nearer 1 s, tenths read better.
+    // Cameras mark speeds from 1/3 s on as whole fractions (3/10 s is their
+    // 1/3); slower ones keep a tenth (2/5 s is 1/2.5, 4/5 s is 1/1.3).
     const double per_second = 1 / *v;
-    if (per_second >= 2)
+    if (per_second >= 3)
         return QStringLiteral("1/%1").arg(qint64(std::llround(per_second)));
-    return short_decimal(*v, 1);
+    const double tenths = std::round(per_second * 10) / 10;
+    return tenths <= 1 ? QStringLiteral("1") : QStringLiteral("1/") + short_decimal(tenths, 1);
+}
+
+bool holds_no_value(const QString& key_text, QStringView printable)
+{
+    const std::optional<double> v = value_of(printable);
+    if (!v)
+        return false;
+    // No lens opens wider than about f/0.7: f/0.2 is a placeholder.
+    if (key_text == key::aperture)
+        return *v < 0.5;
+    if (key_text == key::exposure || key_text == key::iso || key_text == key::focal)
+        return *v <= 0;
+    return false;
 }
 
 PhotoRecord tidy_record(const PhotoRecord& plain, const QHash<QString, QString>& tags)
@@ -125,7 +141,7 @@ PhotoRecord tidy_record(const PhotoRecord& plain, const QHash<QString, QString>&
     PhotoRecord tidy = plain;
     for (const Field& f : fields) {
         const auto it = tags.constFind(QLatin1String(f.tag));
-        if (it == tags.constEnd()) {
+        if (it == tags.constEnd() || holds_no_value(f.key, *it)) {
             tidy.set(f.key, QString());
             continue;
         }
@@ -134,6 +150,10 @@ PhotoRecord tidy_record(const PhotoRecord& plain, const QHash<QString, QString>&
         if (const std::optional<QString> text = f.tidy(*it))
             tidy.set(f.key, *text);
     }
+    // A blank or zeroed shooting time ("0000:00:00 00:00:00") is none.
+    if (!tags.contains(QStringLiteral("EXIF DateTimeOriginal")) ||
+        !ShotDate::parse_or_unknown(tidy.value(key::datetime)).known)
+        tidy.set(key::datetime, QString());
     return tidy;
 }
 

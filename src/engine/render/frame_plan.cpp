@@ -41,13 +41,21 @@ Chosen choose_logo_and_lines(const DataRoot& data, const QHash<QString, QString>
     Chosen c;
     if (const std::optional<QString> base = logo_for_make(table, r.value(key::make)))
         c.logo = open_logo(data.logo(*base));
-    const bool fallback = c.logo.isNull();
+    bool fallback = c.logo.isNull();
     if (fallback) {
         QString why;
         c.logo = open_logo(data.logo(kFallbackLogo), &why);
         if (c.logo.isNull())
             throw EngineError(QStringLiteral("%1: cannot open the fallback logo: %2")
                                   .arg(data.logo(kFallbackLogo), why));
+    }
+    // The tidy form prints only what the photo says: no make, no mark in the
+    // logo's place (held at the fallback's size, so the layout stays).
+    if (tidy && r.value(key::make).isEmpty()) {
+        QImage blank(c.logo.size(), QImage::Format_ARGB32_Premultiplied);
+        blank.fill(Qt::transparent);
+        c.logo = blank;
+        fallback = false;
     }
     c.lines = style.compose(r, date, fallback, tidy);
     return c;
@@ -135,7 +143,9 @@ FramePlan plan_frame(const DataRoot& data, const QHash<QString, QString>& table,
                      const QString& font_file, const QString& fontcolor, int middle, bool tidy,
                      const QString& file_path)
 {
-    const ShotDate date = ShotDate::parse(record.value(key::datetime));
+    // Only the tidy form frames a photo without a shooting time.
+    const ShotDate date = tidy ? ShotDate::parse_or_unknown(record.value(key::datetime))
+                               : ShotDate::parse(record.value(key::datetime));
     Chosen chosen = choose_logo_and_lines(data, table, record, style, date, tidy);
     BorderLayout lay = checked_layout(params, chosen.logo.size(), file_path);
     StripMarks placed = place_strip_marks(lay, style, params.height, chosen.lines,

@@ -33,6 +33,9 @@ struct FrameLook {
     // The record is read in its tidy form (RecordForm::Tidy), and a fact
     // left empty there is left out of its line with its label.
     bool tidy_values = false;
+    // The 35 mm equivalent focal length is printed in place of the focal
+    // length where the photo gives it (FocalForm::Equivalent35mm).
+    bool focal_35mm = false;
 };
 
 } // namespace Function

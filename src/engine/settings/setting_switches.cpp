@@ -32,4 +32,9 @@ bool read_tidy_values(const QString& settings_path)
     return read_switch(settings_path, QStringLiteral("tidy_values"));
 }
 
+bool read_focal_35mm(const QString& settings_path)
+{
+    return read_switch(settings_path, QStringLiteral("focal_35mm"));
+}
+
 } // namespace Function

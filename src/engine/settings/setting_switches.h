@@ -15,4 +15,8 @@ bool read_strip_gps(const QString& settings_path = QStringLiteral("settings.json
 // unless a caller chooses otherwise.
 bool read_tidy_values(const QString& settings_path = QStringLiteral("settings.json"));
 
+// "focal_35mm": the frame prints the 35 mm equivalent focal length in place
+// of the focal length (FrameLook::focal_35mm).
+bool read_focal_35mm(const QString& settings_path = QStringLiteral("settings.json"));
+
 } // namespace Function
