@@ -30,7 +30,7 @@ const char* kUsage =
     "usage:\n"
     "  quillmark-cli [--data DIR] record [--tidy] FILE...\n"
     "  quillmark-cli [--data DIR] render [--style %1] [--quality N] [--font PATH]\n"
-    "        [--fontsize N] [--fontcolor #rrggbb] [--logo-size N] [--middle N]\n"
+    "        [--fontsize N] [--fontcolor #rrggbb] [--logo FILE] [--logo-size N] [--middle N]\n"
     "        [--bottom-blank N] [--horizontal-blank N] [--rotate N] [--dpi N]\n"
     "        [--strip-gps] [--tidy] [--record JSON] [--coders N] SRC OUT\n"
     "  quillmark-cli [--data DIR] batch [render options but --rotate, --record] [--jobs N]\n"

@@ -129,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         CliFailure{"HorizontalBlankBelow", render({QStringLiteral("--horizontal-blank"), QStringLiteral("68")}), {QStringLiteral("--horizontal-blank"), QStringLiteral("69 to 119")}},
         CliFailure{"HorizontalBlankAbove", render({QStringLiteral("--horizontal-blank"), QStringLiteral("120")}), {QStringLiteral("--horizontal-blank"), QStringLiteral("69 to 119")}},
         CliFailure{"UnknownStyle", render({QStringLiteral("--style"), QStringLiteral("Leica")}), {QStringLiteral("unknown border style"), QStringLiteral("Leica")}},
+        CliFailure{"OwnLogoMissing", render({QStringLiteral("--logo"), QStringLiteral("{DIR}/gone.svg")}), {QStringLiteral("gone.svg"), QStringLiteral("cannot read the logo")}},
+        CliFailure{"OwnLogoNotPngOrSvg", render({QStringLiteral("--logo"), QStringLiteral("{SRC}")}), {QStringLiteral("Canon_EOS_7D.jpg"), QStringLiteral("neither a PNG nor an SVG")}},
         CliFailure{"DpiZero", render({QStringLiteral("--dpi"), QStringLiteral("0")}), {QStringLiteral("--dpi"), QStringLiteral("positive")}},
         CliFailure{"DpiNotANumber", render({QStringLiteral("--dpi"), QStringLiteral("nan")}), {QStringLiteral("--dpi")}},
         CliFailure{"CodersNegative", render({QStringLiteral("--coders"), QStringLiteral("-1")}), {QStringLiteral("--coders"), QStringLiteral("0 to 64")}},

@@ -33,6 +33,9 @@ struct FrameLook {
     // The record is read in its tidy form (RecordForm::Tidy), and a fact
     // left empty there is left out of its line with its label.
     bool tidy_values = false;
+    // A PNG or SVG of the person's own drawn in the logo's place; empty:
+    // the make's logo (or one from user_logo_folder()).
+    QString logo;
 };
 
 } // namespace Function
