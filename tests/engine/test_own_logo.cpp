@@ -6,7 +6,6 @@
 #include "row_name.h"
 
 #include "engine/base/engine_error.h"
-#include "engine/codec/png_reduced.h"
 #include "engine/layout/border_layout.h"
 #include "engine/layout/frame_style.h"
 #include "engine/layout/strip_logo.h"
@@ -335,6 +334,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadLogo{"png_header_only",
                 [](const QString& p) { put(p, png_bytes(QSize(300, 300)).left(20)); },
                 "cannot read the logo"},
+        BadLogo{"interlaced_png_too_large_to_hold",
+                [](const QString& p) {
+                    write_png(p, 5000, 4000, true, [](int, std::vector<uchar>& row) {
+                        std::fill(row.begin(), row.end(), uchar(200));
+                    });
+                },
+                "interlaced"},
         BadLogo{"svg_not_closed",
                 [](const QString& p) {
                     put(p, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\"");
@@ -354,8 +360,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "no size"}),
     [](const ::testing::TestParamInfo<BadLogo>& i) { return std::string(i.param.name); });
 
-// A PNG of 20,000 x 1,000 pixels (80 MB whole) is read a row at a time
-// into no more than its box needs, and drawn in its place.
+// A PNG of 20,000 x 1,000 pixels (80 MB whole, over what a logo may hold)
+// is read scaled to its box, and drawn in its place.
 TEST_F(OwnLogo, HugePngIsReducedToItsBoxAsItIsRead)
 {
     const QString huge = path(QStringLiteral("huge.png"));
@@ -373,72 +379,16 @@ TEST_F(OwnLogo, HugePngIsReducedToItsBoxAsItIsRead)
     ASSERT_FALSE(logo.isNull()) << why.toStdString();
     EXPECT_EQ(logo.size(), QSize(4260, own_logo_height));
 
-    QFile f(huge);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QImage reduced = read_png_reduced(f.readAll(), QSize(700, 35), int64_t(16) << 20, &why);
-    ASSERT_FALSE(reduced.isNull()) << why.toStdString();
-    // The largest whole factor that keeps the box covered: 28.
-    EXPECT_EQ(reduced.size(), QSize(715, 36));
+    const QImage drawn = logo.drawn(QSize(700, 35));
+    ASSERT_EQ(drawn.size(), QSize(700, 35));
+    EXPECT_TRUE(near(drawn.pixel(100, 17), QColor(0, 0, 220)));
+    EXPECT_TRUE(near(drawn.pixel(600, 17), QColor(220, 0, 0)));
 
     const QImage out(framed(QStringLiteral("TestMake"), QStringLiteral("default"), huge));
     const BorderLayout l = layout_for(QStringLiteral("default"), logo.size());
     const QPoint mid = l.logo_at + QPoint(0, l.logo_scaled.height() / 2);
     EXPECT_TRUE(near(out.pixel(mid + QPoint(l.logo_scaled.width() / 4, 0)), QColor(0, 0, 220)));
     EXPECT_TRUE(near(out.pixel(mid + QPoint(3 * l.logo_scaled.width() / 4, 0)), QColor(220, 0, 0)));
-}
-
-// Each reduced pixel is the mean of its block, weighted by alpha, whether
-// the rows come in order or interlaced; partial blocks at the edges are
-// means of what they hold.
-TEST(PngReduced, BlockMeansWeightedByAlpha)
-{
-    QImage img(7, 4, QImage::Format_ARGB32);
-    img.fill(qRgba(10, 20, 30, 255));
-    img.setPixel(0, 0, qRgba(255, 0, 0, 255));
-    img.setPixel(1, 0, qRgba(0, 255, 0, 0)); // transparent green lends no colour
-    img.setPixel(0, 1, qRgba(0, 0, 255, 255));
-    img.setPixel(1, 1, qRgba(0, 255, 0, 0));
-    img.setPixel(6, 0, qRgba(255, 255, 255, 255)); // the last, one-pixel-wide column
-    img.setPixel(6, 1, qRgba(0, 0, 0, 255));
-    QTemporaryDir dir;
-    for (const bool interlaced : {false, true}) {
-        const QString file = dir.filePath(interlaced ? "i.png" : "p.png");
-        write_png(file, img, interlaced);
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
-        QString why;
-        const QImage r = read_png_reduced(bytes, QSize(3, 2), 100, &why);
-        ASSERT_EQ(r.size(), QSize(4, 2)) << why.toStdString();
-        const QRgb mixed = r.pixel(0, 0);
-        EXPECT_NEAR(qAlpha(mixed), 128, 1);
-        EXPECT_EQ(qGreen(mixed), 0) << "interlaced " << interlaced;
-        EXPECT_NEAR(qRed(mixed), 64, 1); // premultiplied: half of 128
-        EXPECT_NEAR(qBlue(mixed), 64, 1);
-        EXPECT_NEAR(qRed(r.pixel(3, 0)), 128, 1);
-        EXPECT_EQ(qAlpha(r.pixel(3, 0)), 255);
-        EXPECT_EQ(r.pixel(1, 1), qRgba(10, 20, 30, 255));
-        // Fewer pixels allowed than the box asks: the factor grows; an
-        // interlaced picture, held whole while its passes come, is refused.
-        const QImage capped = read_png_reduced(bytes, QSize(7, 4), 10, &why);
-        if (interlaced) {
-            EXPECT_TRUE(capped.isNull());
-            EXPECT_TRUE(why.contains(QStringLiteral("interlaced"))) << why.toStdString();
-        } else {
-            EXPECT_EQ(capped.size(), QSize(4, 2));
-        }
-    }
-}
-
-TEST(PngReduced, DamagedBytesGiveAReason)
-{
-    const QByteArray whole = png_bytes(QSize(64, 64));
-    for (const QByteArray& bad :
-         {QByteArray(), QByteArray("not a png"), whole.left(40), whole.left(whole.size() - 30)}) {
-        QString why;
-        EXPECT_TRUE(read_png_reduced(bad, QSize(8, 8), 1000, &why).isNull()) << bad.size();
-        EXPECT_FALSE(why.isEmpty());
-    }
 }
 
 // An SVG is drawn at the size of its box: its edges stay hard however far

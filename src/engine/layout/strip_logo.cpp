@@ -3,11 +3,13 @@
 #include "engine/base/bounded_file.h"
 #include "engine/base/engine_error.h"
 #include "engine/base/input_limits.h"
+#include "engine/base/quiet_stderr.h"
 #include "engine/codec/logo_png.h"
-#include "engine/codec/png_reduced.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
@@ -20,6 +22,41 @@ namespace Function {
 namespace {
 
 bool is_png(const QByteArray& bytes) { return bytes.startsWith("\x89PNG\r\n\x1a\n"); }
+
+// Qt's PNG reader scales the rows as they are inflated when asked for a
+// smaller size: a picture far larger than its box never exists whole. An
+// interlaced one comes in passes and is held whole, so only one that a
+// logo may hold is read. Reads the header alone when `box` is empty.
+QImage read_png(const QByteArray& bytes, QSize box, QSize* header, QString* error)
+{
+    const QuietStderr quiet; // libpng prints its complaint beside ours
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
+    QImageReader reader(&in, "png");
+    const QSize size = reader.size();
+    if (size.isEmpty()) {
+        *error = QStringLiteral("not a readable PNG: %1").arg(reader.errorString());
+        return QImage();
+    }
+    // The interlace method, the last byte of the header chunk.
+    const bool interlaced = bytes.size() > 28 && bytes[28] != 0;
+    if (interlaced && qint64(size.width()) * size.height() > kMaxLogoPixels) {
+        *error = QStringLiteral("an interlaced PNG of %1 x %2 pixels is too large")
+                     .arg(size.width())
+                     .arg(size.height());
+        return QImage();
+    }
+    if (header)
+        *header = size;
+    if (box.isEmpty())
+        return QImage();
+    reader.setScaledSize(box);
+    QImage img = reader.read();
+    if (img.isNull())
+        *error = reader.errorString();
+    return img;
+}
 
 // Qt's SVG reader opens the files an <image> names: a logo could make it
 // read a device or a huge picture. Only pictures held in the SVG itself
@@ -118,7 +155,7 @@ StripLogo StripLogo::own(const QString& path, QString* error)
     logo.path_ = path;
     QSize file;
     if (is_png(read.bytes)) {
-        file = png_header_size(read.bytes, error);
+        read_png(read.bytes, QSize(), &file, error);
         logo.png_ = std::move(read.bytes);
     } else if (read.bytes.contains("<svg")) {
         file = svg_size(read.bytes, error);
@@ -143,12 +180,10 @@ QImage StripLogo::drawn(QSize box) const
         out = render_svg(svg_, box);
     else if (!png_.isEmpty()) {
         QString why;
-        const QImage reduced = read_png_reduced(png_, box, kMaxLogoPixels, &why);
-        if (reduced.isNull())
+        const QImage read = read_png(png_, box, nullptr, &why);
+        if (read.isNull())
             throw EngineError(QStringLiteral("%1: cannot read the logo: %2").arg(path_, why));
-        out = reduced.size() == box
-            ? reduced
-            : reduced.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        out = read.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     if (out.isNull() && !box.isEmpty())
         throw EngineError(QStringLiteral("%1: not enough memory to draw the logo at %2 x %3 pixels")
