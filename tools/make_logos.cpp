@@ -3,7 +3,8 @@
 //   make_logos <settings.json> <output folder>
 //
 // One transparent PNG per distinct value of "make_dict", plus the fallback
-// "Koadk" (an aperture glyph, no maker name). Each wordmark is the maker's
+// "Koadk" (an aperture glyph, no maker name), and beside each the same
+// drawing as an SVG of the same size, drawn where a logo is enlarged. Each wordmark is the maker's
 // name set in Noto Sans CJK Bold, drawn as outlines (no hinting), in dark ink,
 // with a short upright bar in one accent colour at its left. Output is
 // byte-for-byte repeatable so regenerating does not churn git.
@@ -173,7 +174,11 @@ QPainterPath wordmarkPath(const QRawFont& font, const QString& text, QPainterPat
 }
 
 // Fallback: a six-blade aperture inside a ring, no maker name, centred on c.
-void drawAperture(QPainter& p, QPointF c)
+struct Aperture {
+    QPainterPath blades, ring, clip;
+};
+
+Aperture aperturePaths(QPointF c)
 {
     const double r = kApertureSize * kCap / 2;  // outer radius
     const double ring = 0.15 * r;
@@ -210,11 +215,61 @@ void drawAperture(QPainter& p, QPointF c)
     // ring hides the clip's hard edge (path intersection left slivers).
     QPainterPath clip;
     clip.addEllipse(c, inner + ring * 0.5, inner + ring * 0.5);
+    return Aperture{stroker.createStroke(edges), ringPath, clip};
+}
+
+void drawAperture(QPainter& p, QPointF c)
+{
+    const Aperture a = aperturePaths(c);
     p.save();
-    p.setClipPath(clip);
-    p.fillPath(stroker.createStroke(edges), kNeutral);
+    p.setClipPath(a.clip);
+    p.fillPath(a.blades, kNeutral);
     p.restore();
-    p.fillPath(ringPath, kNeutral);
+    p.fillPath(a.ring, kNeutral);
+}
+
+// SVG path data of `path`, coordinates to a hundredth of a pixel.
+QString svgPathData(const QPainterPath& path)
+{
+    const auto n = [](double v) { return QString::number(v, 'f', 2); };
+    QString d;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo())
+            d += QStringLiteral("M%1 %2").arg(n(e.x), n(e.y));
+        else if (e.isLineTo())
+            d += QStringLiteral("L%1 %2").arg(n(e.x), n(e.y));
+        else if (e.isCurveTo()) {
+            const QPainterPath::Element c2 = path.elementAt(i + 1), to = path.elementAt(i + 2);
+            d += QStringLiteral("C%1 %2 %3 %4 %5 %6")
+                     .arg(n(e.x), n(e.y), n(c2.x), n(c2.y), n(to.x), n(to.y));
+            i += 2;
+        }
+    }
+    return d;
+}
+
+QString svgFill(const QPainterPath& path, const QColor& colour)
+{
+    return QStringLiteral("<path fill=\"%1\" fill-rule=\"%2\" d=\"%3\"/>\n")
+        .arg(colour.name(),
+             path.fillRule() == Qt::OddEvenFill ? QStringLiteral("evenodd")
+                                                : QStringLiteral("nonzero"),
+             svgPathData(path));
+}
+
+// The same wordmark as a vector, with the picture's size: the renderer
+// lays the picture out and draws this where a logo's box is larger than
+// the picture's pixels. The aperture's blades need no clip here: their
+// ends lie under the ring, which is filled over them.
+QByteArray svgDocument(QSize size, const QString& body)
+{
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
+                          "viewBox=\"0 0 %1 %2\">\n%3</svg>\n")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(body)
+        .toUtf8();
 }
 
 // A transparent picture just holding `ink` (in the drawing's coordinates)
@@ -229,10 +284,12 @@ QImage canvasFor(const QRectF& ink, QPointF& offset)
     return img;
 }
 
-QImage render(const QRawFont& font, const QString& base, const QMap<QString, Mark>& marks)
+QImage render(const QRawFont& font, const QString& base, const QMap<QString, Mark>& marks,
+              QByteArray& svg)
 {
     QImage img;
     QPointF at;
+    QString body;
     if (base == "Koadk") {
         const double r = kApertureSize * kCap / 2;
         img = canvasFor(QRectF(-r, -r, 2 * r, 2 * r), at);
@@ -240,6 +297,8 @@ QImage render(const QRawFont& font, const QString& base, const QMap<QString, Mar
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(Qt::NoPen);
         drawAperture(p, at);
+        const Aperture a = aperturePaths(at);
+        body = svgFill(a.blades, kNeutral) + svgFill(a.ring, kNeutral);
     } else {
         const Mark mark = marks.value(base, Mark{base, kNeutral});
         QPainterPath bar;
@@ -251,7 +310,10 @@ QImage render(const QRawFont& font, const QString& base, const QMap<QString, Mar
         p.translate(at);
         p.fillPath(bar, mark.accent);
         p.fillPath(word, kInk);
+        const QTransform to = QTransform::fromTranslate(at.x(), at.y());
+        body = svgFill(to.map(bar), mark.accent) + svgFill(to.map(word), kInk);
     }
+    svg = svgDocument(img.size(), body);
     QImage out = img.convertToFormat(QImage::Format_ARGB32);
     // Fully transparent pixels carry white: a resampler that ignores alpha
     // then bleeds white, not black, into the edges, which the white strip hides.
@@ -372,7 +434,13 @@ int main(int argc, char** argv)
 
     const QMap<QString, Mark> marks = knownMarks();
     for (const QString& name : names) {
-        const QImage img = toPalette(render(font, name, marks));
+        QByteArray svg;
+        const QImage img = toPalette(render(font, name, marks, svg));
+        const QString vectorPath = outDir.filePath(name + ".svg");
+        QFile vector(vectorPath);
+        if (!vector.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            vector.write(svg) != svg.size())
+            fail(QString("cannot write %1").arg(vectorPath));
         const QString path = outDir.filePath(name + ".png");
         QImageWriter writer(path, "png");
         writer.setQuality(0);  // for PNG: strongest zlib compression

@@ -5,6 +5,7 @@
 #include "engine/batch/batch_outputs.h"
 #include "engine/base/quiet_stderr.h"
 #include "engine/batch/batch_runner.h"
+#include "engine/layout/strip_logo.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -46,6 +47,16 @@ int run_batch_command(const DataRoot& data, const BatchArgs& a)
         put(stderr, QStringLiteral("quillmark-cli: %1: the output would overwrite the source photo %2; nothing written\n")
                         .arg(plan.clash_output, plan.clash_source));
         return kBatchNotRun;
+    }
+
+    // A logo for the whole batch that cannot be read would fail every photo.
+    if (const QString& logo = a.render.look.logo; !logo.isEmpty()) {
+        QString why;
+        if (StripLogo::own(logo, &why).isNull()) {
+            put(stderr,
+                QStringLiteral("quillmark-cli: %1: cannot read the logo: %2\n").arg(logo, why));
+            return kBatchNotRun;
+        }
     }
 
     BatchOptions o;

@@ -61,6 +61,8 @@ bool render_option(RenderArgs& a, Reader& r, const QString& f)
         l.fontsize = r.integer(f, Function::render_range::fontsize);
     else if (f == QStringLiteral("--fontcolor"))
         l.fontcolor = r.value(f);
+    else if (f == QStringLiteral("--logo"))
+        l.logo = r.value(f);
     else if (f == QStringLiteral("--logo-size"))
         l.logo_size = r.integer(f, Function::render_range::logo_size);
     else if (f == QStringLiteral("--middle"))

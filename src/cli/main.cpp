@@ -32,7 +32,7 @@ const char* kUsage =
     "  quillmark-cli [--data DIR] record [--tidy] FILE...\n"
     "  quillmark-cli facts FILE...\n"
     "  quillmark-cli [--data DIR] render [--style %1] [--quality N] [--font PATH]\n"
-    "        [--fontsize N] [--fontcolor #rrggbb] [--logo-size N] [--middle N]\n"
+    "        [--fontsize N] [--fontcolor #rrggbb] [--logo FILE] [--logo-size N] [--middle N]\n"
     "        [--bottom-blank N] [--horizontal-blank N] [--rotate N] [--dpi N]\n"
     "        [--strip-gps] [--tidy] [--focal-35mm] [--record JSON] [--coders N] SRC OUT
 "

@@ -224,15 +224,42 @@ TEST_P(CliBatch, ExitCodeOutputsAndSummary)
 }
 
 const BatchCase kBatchCases[] = {
-    {"AllWritten", {QStringLiteral("--jobs"), QStringLiteral("2")}, false, 0,
+    {"AllWritten",
+     {QStringLiteral("--jobs"), QStringLiteral("2")},
+     false,
+     0,
      {"QuillMark-Canon_EOS_5D_Mark_III.jpg", "QuillMark-Canon_EOS_7D.jpg", "QuillMark-Nikon_D3100.jpg"},
-     "3 of 3 written, 0 failed", 3},
-    {"GoesOnPastAFailure", {}, true, 1,
-     {"QuillMark-Canon_EOS_5D_Mark_III.jpg", "QuillMark-Canon_EOS_7D.jpg"}, "2 of 3 written, 1 failed", 3},
-    {"StopsAtTheFailure", {QStringLiteral("--stop-on-error"), QStringLiteral("--jobs"), QStringLiteral("3")}, true, 1,
-     {"QuillMark-Canon_EOS_7D.jpg"}, "1 of 3 written, 1 failed, 1 not reached", 2},
-    {"OwnNamePart", {QStringLiteral("--name-part"), QStringLiteral("x_"), QStringLiteral("--style"), QStringLiteral("Mi徕卡")},
-     false, 0, {"x_Canon_EOS_5D_Mark_III.jpg", "x_Canon_EOS_7D.jpg", "x_Nikon_D3100.jpg"}, "3 of 3 written", 3},
+     "3 of 3 written, 0 failed",
+     3},
+    {"GoesOnPastAFailure",
+     {},
+     true,
+     1,
+     {"QuillMark-Canon_EOS_5D_Mark_III.jpg", "QuillMark-Canon_EOS_7D.jpg"},
+     "2 of 3 written, 1 failed",
+     3},
+    {"StopsAtTheFailure",
+     {QStringLiteral("--stop-on-error"), QStringLiteral("--jobs"), QStringLiteral("3")},
+     true,
+     1,
+     {"QuillMark-Canon_EOS_7D.jpg"},
+     "1 of 3 written, 1 failed, 1 not reached",
+     2},
+    {"OwnNamePart",
+     {QStringLiteral("--name-part"), QStringLiteral("x_"), QStringLiteral("--style"),
+      QStringLiteral("Mi徕卡")},
+     false,
+     0,
+     {"x_Canon_EOS_5D_Mark_III.jpg", "x_Canon_EOS_7D.jpg", "x_Nikon_D3100.jpg"},
+     "3 of 3 written",
+     3},
+    {"OwnLogo",
+     {QStringLiteral("--logo"), QStringLiteral(QM_SOURCE_DIR "/data/Source/Logo/Leica.svg")},
+     false,
+     0,
+     {"QuillMark-Canon_EOS_5D_Mark_III.jpg", "QuillMark-Canon_EOS_7D.jpg", "QuillMark-Nikon_D3100.jpg"},
+     "3 of 3 written, 0 failed",
+     3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliBatch, ::testing::ValuesIn(kBatchCases),
@@ -258,6 +285,15 @@ TEST(Cli, BatchThatWouldOverwriteASourceOrLacksItsFolderRunsNot)
     EXPECT_EQ(r.code, 2);
     r = cli({QStringLiteral("batch"), src});
     EXPECT_EQ(r.code, 2);
+    // A logo for the whole batch that cannot be read: one line naming it.
+    QDir(dir.path()).mkpath(QStringLiteral("out"));
+    r = cli({QStringLiteral("batch"), QStringLiteral("--logo"),
+             dir.filePath(QStringLiteral("gone.png")), QStringLiteral("--out"),
+             dir.filePath(QStringLiteral("out")), src});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("gone.png"))) << r.err.toStdString();
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("out"))).isEmpty());
 }
 
 TEST(Cli, TwoBatchesAtOnceIntoOneFolderEachKeepTheirOwnPhotos)

@@ -69,7 +69,8 @@ void expect_one_line_failure(const CliResult& r, const QString& out_dir, const c
 struct CliFailure {
     const char* name;
     // {SRC} is a good photo, {OUT} the output path, {DIR} the output folder,
-    // {DATA} a data folder whose fallback logo is damaged.
+    // {DATA} a data folder whose fallback logo is damaged, {DAMAGED_PNG}
+    // that logo.
     QStringList args;
     // Texts the error line must hold.
     QStringList says;
@@ -85,6 +86,9 @@ TEST_P(CliFailures, OneLineExitOneNothingWritten)
     for (QString a : GetParam().args) {
         if (a == QStringLiteral("{DATA}"))
             a = data_folder_with_damaged_logo(data_dir.path(), QStringLiteral("Koadk.png"));
+        if (a == QStringLiteral("{DAMAGED_PNG}"))
+            a = QDir(data_folder_with_damaged_logo(data_dir.path(), QStringLiteral("Koadk.png")))
+                    .filePath(QStringLiteral("Source/Logo/Koadk.png"));
         a.replace(QStringLiteral("{SRC}"), kSample).replace(QStringLiteral("{OUT}"), out);
         a.replace(QStringLiteral("{DIR}"), out_dir.path());
         args << a;
@@ -129,6 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
         CliFailure{"HorizontalBlankBelow", render({QStringLiteral("--horizontal-blank"), QStringLiteral("68")}), {QStringLiteral("--horizontal-blank"), QStringLiteral("69 to 119")}},
         CliFailure{"HorizontalBlankAbove", render({QStringLiteral("--horizontal-blank"), QStringLiteral("120")}), {QStringLiteral("--horizontal-blank"), QStringLiteral("69 to 119")}},
         CliFailure{"UnknownStyle", render({QStringLiteral("--style"), QStringLiteral("Leica")}), {QStringLiteral("unknown border style"), QStringLiteral("Leica")}},
+        CliFailure{"OwnLogoMissing", render({QStringLiteral("--logo"), QStringLiteral("{DIR}/gone.svg")}), {QStringLiteral("gone.svg"), QStringLiteral("cannot read the logo")}},
+        // libpng's own complaint stays off the console.
+        CliFailure{"OwnLogoDamaged", render({QStringLiteral("--logo"), QStringLiteral("{DAMAGED_PNG}")}), {QStringLiteral("Koadk.png"), QStringLiteral("cannot read the logo")}},
+        CliFailure{"OwnLogoNotPngOrSvg", render({QStringLiteral("--logo"), QStringLiteral("{SRC}")}), {QStringLiteral("Canon_EOS_7D.jpg"), QStringLiteral("neither a PNG nor an SVG")}},
         CliFailure{"DpiZero", render({QStringLiteral("--dpi"), QStringLiteral("0")}), {QStringLiteral("--dpi"), QStringLiteral("positive")}},
         CliFailure{"DpiNotANumber", render({QStringLiteral("--dpi"), QStringLiteral("nan")}), {QStringLiteral("--dpi")}},
         CliFailure{"CodersNegative", render({QStringLiteral("--coders"), QStringLiteral("-1")}), {QStringLiteral("--coders"), QStringLiteral("0 to 64")}},

@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QImageReader>
 
 #include <gtest/gtest.h>
 
@@ -51,7 +50,12 @@ std::string shape_name(const ::testing::TestParamInfo<ShapeCase>& info)
 }
 
 // A real wordmark, and lines as long as real records give.
-QImage canon_logo() { return QImageReader(QStringLiteral("Source/Logo/Canon.png")).read(); }
+// Enlarged on the larger shapes: drawn from its SVG there.
+StripLogo canon_logo()
+{
+    QString why;
+    return StripLogo::shipped(QStringLiteral("Source/Logo/Canon.png"), &why);
+}
 
 StripLines record_lines()
 {
@@ -80,7 +84,7 @@ Placed place(const ShapeCase& c)
     p.logo_size = c.sliders.logo_size;
     p.fontsize = c.sliders.fontsize;
     p.geometry = c.style->geometry;
-    const QImage logo = canon_logo();
+    const StripLogo logo = canon_logo();
     Placed out{compute_layout(p, logo.size()), {}};
     BorderLayout& l = out.layout;
     StripFonts fonts{Qt::black, TextFont::load(kFont, l.f), std::nullopt, std::nullopt};

@@ -61,13 +61,11 @@ StripMarks place_strip_marks(BorderLayout& lay, const FrameStyle& style, int pho
     return out;
 }
 
-void add_strip_logo(Decorations& marks, const QImage& logo, const BorderLayout& lay)
+void add_strip_logo(Decorations& marks, const StripLogo& logo, const BorderLayout& lay)
 {
     if (lay.logo_scaled.isEmpty())
         return;
-    marks.add_image(logo.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                        .scaled(lay.logo_scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                    lay.logo_at);
+    marks.add_image(logo.drawn(lay.logo_scaled), lay.logo_at);
 }
 
 } // namespace Function

@@ -3,6 +3,7 @@
 #include "engine/layout/border_layout.h"
 #include "engine/layout/decorations.h"
 #include "engine/layout/strip_fit.h"
+#include "engine/layout/strip_logo.h"
 #include "engine/layout/text_font.h"
 
 #include <QColor>
@@ -41,7 +42,7 @@ struct StripMarks {
 StripMarks place_strip_marks(BorderLayout& lay, const FrameStyle& style, int photo_height,
                              const StripLines& lines, const StripFonts& fonts, int middle);
 
-// The logo (unscaled) resized into its box of `lay` and added to `marks`.
-void add_strip_logo(Decorations& marks, const QImage& logo, const BorderLayout& lay);
+// The logo drawn into its box of `lay` and added to `marks`.
+void add_strip_logo(Decorations& marks, const StripLogo& logo, const BorderLayout& lay);
 
 } // namespace Function

@@ -1,10 +1,11 @@
 #include "engine/render/frame_plan.h"
 
 #include "engine/base/engine_error.h"
-#include "engine/codec/logo_png.h"
 #include "engine/layout/text_font.h"
 #include "engine/record/make_dict.h"
 #include "engine/record/shot_date.h"
+#include "engine/render/logo_choice.h"
+#include "engine/settings/user_logos.h"
 
 #include <QColor>
 
@@ -19,46 +20,24 @@ namespace {
 constexpr int64_t kMaxCanvasPixels = int64_t(1) << 30;
 constexpr int kMaxJpegSide = 65500;
 
-const QString kFallbackLogo = QStringLiteral("Koadk");
-// A null image when the file cannot be opened as an image, also when its
-// header claims more pixels than a logo can need: that is refused before
-// anything is inflated. PNG goes through libpng's quiet interface.
-QImage open_logo(const QString& path, QString* error = nullptr)
-{
-    QString ignored;
-    return read_logo_image(path, error ? error : &ignored);
-}
-
 struct Chosen {
-    QImage logo;
+    StripLogo logo;
     StripLines lines;
 };
 
 Chosen choose_logo_and_lines(const DataRoot& data, const QHash<QString, QString>& table,
                              const PhotoRecord& r, const FrameStyle& style, const ShotDate& date,
-                             bool tidy)
+                             bool tidy, const QString& own_logo)
 {
-    Chosen c;
-    if (const std::optional<QString> base = logo_for_make(table, r.value(key::make)))
-        c.logo = open_logo(data.logo(*base));
-    bool fallback = c.logo.isNull();
-    if (fallback) {
-        QString why;
-        c.logo = open_logo(data.logo(kFallbackLogo), &why);
-        if (c.logo.isNull())
-            throw EngineError(QStringLiteral("%1: cannot open the fallback logo: %2")
-                                  .arg(data.logo(kFallbackLogo), why));
+    ChosenLogo chosen = choose_logo(data, table, r.value(key::make), own_logo, user_logo_folder());
+    // The tidy form prints only what the photo says: no make and no logo of
+    // one's own, no mark in the logo's place (held at the fallback's size,
+    // so the layout stays).
+    if (tidy && r.value(key::make).isEmpty() && own_logo.isEmpty()) {
+        chosen.logo = StripLogo::blank(chosen.logo.size());
+        chosen.fallback = false;
     }
-    // The tidy form prints only what the photo says: no make, no mark in the
-    // logo's place (held at the fallback's size, so the layout stays).
-    if (tidy && r.value(key::make).isEmpty()) {
-        QImage blank(c.logo.size(), QImage::Format_ARGB32_Premultiplied);
-        blank.fill(Qt::transparent);
-        c.logo = blank;
-        fallback = false;
-    }
-    c.lines = style.compose(r, date, fallback, tidy);
-    return c;
+    return Chosen{std::move(chosen.logo), style.compose(r, date, chosen.fallback, tidy)};
 }
 
 QColor parse_colour(const QString& text)
@@ -141,12 +120,12 @@ LayoutParams layout_params(const FrameLook& look, QSize photo, const FrameStyle&
 FramePlan plan_frame(const DataRoot& data, const QHash<QString, QString>& table,
                      const PhotoRecord& record, const FrameStyle& style, const LayoutParams& params,
                      const QString& font_file, const QString& fontcolor, int middle, bool tidy,
-                     const QString& file_path)
+                     const QString& file_path, const QString& own_logo)
 {
     // Only the tidy form frames a photo without a shooting time.
     const ShotDate date = tidy ? ShotDate::parse_or_unknown(record.value(key::datetime))
                                : ShotDate::parse(record.value(key::datetime));
-    Chosen chosen = choose_logo_and_lines(data, table, record, style, date, tidy);
+    Chosen chosen = choose_logo_and_lines(data, table, record, style, date, tidy, own_logo);
     BorderLayout lay = checked_layout(params, chosen.logo.size(), file_path);
     StripMarks placed = place_strip_marks(lay, style, params.height, chosen.lines,
                                           load_fonts(data, font_file, fontcolor, lay, style), middle);

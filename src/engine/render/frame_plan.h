@@ -2,6 +2,7 @@
 
 #include "engine/layout/border_layout.h"
 #include "engine/layout/frame_style.h"
+#include "engine/layout/strip_logo.h"
 #include "engine/layout/strip_marks.h"
 #include "engine/record/photo_record.h"
 #include "engine/settings/data_root.h"
@@ -20,18 +21,19 @@ namespace Function {
 struct FramePlan {
     BorderLayout lay;
     StripMarks placed;
-    QImage logo; // as read; add_strip_logo() resizes it into lay's box
+    StripLogo logo; // add_strip_logo() draws it into lay's box
 };
 
 // The logo and lines chosen from `record` (through the make table
 // `table`) as `style` composes them (`tidy`: the record is in its tidy
 // form), the layout of `params` around them, and the lines placed with
-// the fonts they are drawn in. Throws EngineError, naming `file_path`,
+// the fonts they are drawn in; `own_logo`, when given, is the person's
+// logo file (choose_logo). Throws EngineError, naming `file_path`,
 // for values whose canvas, text or logo could not be held or written.
 FramePlan plan_frame(const DataRoot& data, const QHash<QString, QString>& table,
                      const PhotoRecord& record, const FrameStyle& style, const LayoutParams& params,
                      const QString& font_file, const QString& fontcolor, int middle, bool tidy,
-                     const QString& file_path);
+                     const QString& file_path, const QString& own_logo = {});
 
 // The layout's values for a photo of `photo` pixels framed as `look` says,
 // in `style`.

@@ -282,7 +282,8 @@ void render_framed(const DataRoot& data, const RenderRequest& request, const Ren
     // The text is placed before the first row is decoded: it may grow the
     // canvas. The logo is resized only once the canvas is known to fit.
     FramePlan plan = plan_frame(data, table, exif_dict, st, layout_params(look, photo_size, st),
-                                look.font, look.fontcolor, look.middle, look.tidy_values, file_path);
+                                look.font, look.fontcolor, look.middle, look.tidy_values, file_path,
+                                look.logo);
     BorderLayout& lay = plan.lay;
     StripMarks& placed = plan.placed;
     const int coders = coders_for(run, format);

@@ -102,7 +102,8 @@ ScaledFrame render_scaled(const DataRoot& data, const QString& file_path, const 
     const QHash<QString, QString> table = read_make_dict(data.settings());
     const FrameStyle& st = find_style(look.style);
     FramePlan plan = plan_frame(data, table, record, st, layout_params(look, photo.full, st),
-                                look.font, look.fontcolor, look.middle, look.tidy_values, file_path);
+                                look.font, look.fontcolor, look.middle, look.tidy_values, file_path,
+                                look.logo);
     const BorderLayout& lay = plan.lay;
     check_canvas_size(lay.canvas, file_path);
 
@@ -167,10 +168,7 @@ ScaledFrame render_scaled(const DataRoot& data, const QString& file_path, const 
         const int lx0 = qRound(box.x() * sx), lx1 = qRound((box.x() + box.width()) * sx);
         const int ly0 = qRound(box.y() * sy), ly1 = qRound((box.y() + box.height()) * sy);
         if (lx1 > lx0 && ly1 > ly0)
-            painter.drawImage(
-                QPoint(lx0, ly0),
-                plan.logo.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                    .scaled(lx1 - lx0, ly1 - ly0, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            painter.drawImage(QPoint(lx0, ly0), plan.logo.drawn(QSize(lx1 - lx0, ly1 - ly0)));
     }
     return out;
 }

@@ -36,6 +36,9 @@ struct FrameLook {
     // The 35 mm equivalent focal length is printed in place of the focal
     // length where the photo gives it (FocalForm::Equivalent35mm).
     bool focal_35mm = false;
+    // A PNG or SVG of the person's own drawn in the logo's place; empty:
+    // the make's logo (or one from user_logo_folder()).
+    QString logo;
 };
 
 } // namespace Function
