@@ -34,10 +34,8 @@ const char* kUsage =
     "  quillmark-cli [--data DIR] render [--style %1] [--quality N] [--font PATH]\n"
     "        [--fontsize N] [--fontcolor #rrggbb] [--logo FILE] [--logo-size N] [--middle N]\n"
     "        [--bottom-blank N] [--horizontal-blank N] [--rotate N] [--dpi N]\n"
-    "        [--strip-gps] [--tidy] [--focal-35mm] [--record JSON] [--coders N] SRC OUT
-"
-    "        (OUT's suffix picks the format: .jpg/.jpeg, or .png, lossless)
-"
+    "        [--strip-gps] [--tidy] [--focal-35mm] [--record JSON] [--coders N] SRC OUT\n"
+    "        (OUT's suffix picks the format: .jpg/.jpeg, or .png, lossless)\n"
     "  quillmark-cli [--data DIR] batch [render options but --rotate, --record] [--jobs N]\n"
     "        [--name-part TEXT] [--stop-on-error] [--format jpeg|png] --out DIR FILE...\n"
     "  quillmark-cli [--data DIR] bench [--repeat N] [--quality N] [--preview] [--rotate N]\n"
