@@ -133,7 +133,7 @@ TEST(ThreadedHevc, HandsOnTheStreamsColourDescription)
         bool colr_box;
     };
     const Case cases[] = {
-        // Limited range read as full lifts the blacks and dulls the whites.
+        // Whatever range and matrix the stream declares, the same pixels.
         {heif_matrix_coefficients_ITU_R_BT_601_6, false, false},
         {heif_matrix_coefficients_ITU_R_BT_709_5, false, false},
         {heif_matrix_coefficients_ITU_R_BT_709_5, true, false},
