@@ -72,7 +72,88 @@ QImage detailed(int w, int h)
     return img;
 }
 
+// A HEIF whose HEVC stream describes its colours (in its VUI) as given; with
+// `colr_box` false the file has no colour box, so the stream's word is all
+// there is.
+QByteArray heif_with_colours(const QImage& image, heif_matrix_coefficients matrix, bool full_range,
+                             bool colr_box)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    heif_image* img = nullptr;
+    heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB,
+                      &img);
+    heif_image_add_plane(img, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(img, heif_channel_interleaved, &stride);
+    for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(plane + qsizetype(y) * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+
+    heif_context* ctx = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_context_get_encoder_for_format(ctx, heif_compression_HEVC, &encoder);
+    heif_encoder_set_lossy_quality(encoder, 85);
+    heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
+    nclx->matrix_coefficients = matrix;
+    nclx->color_primaries = heif_color_primaries_ITU_R_BT_709_5;
+    nclx->transfer_characteristics = heif_transfer_characteristic_ITU_R_BT_709_5;
+    nclx->full_range_flag = full_range;
+    heif_encoding_options* options = heif_encoding_options_alloc();
+    options->output_nclx_profile = nclx;
+    options->macOS_compatibility_workaround_no_nclx_profile = !colr_box;
+    heif_image_handle* handle = nullptr;
+    const heif_error e = heif_context_encode_image(ctx, img, encoder, options, &handle);
+    heif_encoding_options_free(options);
+    heif_nclx_color_profile_free(nclx);
+    heif_encoder_release(encoder);
+    heif_image_release(img);
+    QByteArray out;
+    if (e.code == heif_error_Ok) {
+        heif_image_handle_release(handle);
+        heif_writer writer{};
+        writer.writer_api_version = 1;
+        writer.write = [](heif_context*, const void* data, size_t size, void* userdata) {
+            static_cast<QByteArray*>(userdata)->append(static_cast<const char*>(data),
+                                                       qsizetype(size));
+            return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+        };
+        heif_context_write(ctx, &writer, &out);
+    }
+    heif_context_free(ctx);
+    return out;
+}
+
 } // namespace
+
+TEST(ThreadedHevc, HandsOnTheStreamsColourDescription)
+{
+    register_hevc_decoder();
+    struct Case {
+        heif_matrix_coefficients matrix;
+        bool full_range;
+        bool colr_box;
+    };
+    const Case cases[] = {
+        // Whatever range and matrix the stream declares, the same pixels.
+        {heif_matrix_coefficients_ITU_R_BT_601_6, false, false},
+        {heif_matrix_coefficients_ITU_R_BT_709_5, false, false},
+        {heif_matrix_coefficients_ITU_R_BT_709_5, true, false},
+        {heif_matrix_coefficients_ITU_R_BT_2020_2_non_constant_luminance, false, false},
+        // A colour box has the last word, whatever the stream says.
+        {heif_matrix_coefficients_ITU_R_BT_601_6, false, true},
+    };
+    const QImage image = detailed(160, 96);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "matrix " << c.matrix << ", full range " << c.full_range
+                                        << ", colour box " << c.colr_box);
+        const QByteArray file = heif_with_colours(image, c.matrix, c.full_range, c.colr_box);
+        ASSERT_FALSE(file.isEmpty());
+        ASSERT_EQ(file.contains("colrnclx"), c.colr_box);
+        const Decoded ours_rgb = decode_with(file, kHevcDecoderId, false);
+        const Decoded theirs_rgb = decode_with(file, "libde265", false);
+        ASSERT_TRUE(ours_rgb.ok && theirs_rgb.ok);
+        EXPECT_TRUE(ours_rgb.pixels == theirs_rgb.pixels);
+    }
+}
 
 TEST(ThreadedHevc, GivesTheBuiltInDecodersPixels)
 {

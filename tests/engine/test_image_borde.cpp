@@ -237,11 +237,12 @@ TEST_F(ImageBorde, ExifOrientationIsAppliedAndWrittenAsUpright)
     ASSERT_EQ(turned.size(), QSize(927, 720));
     EXPECT_TRUE(near(turned.pixel(QPoint(13, 21) + QPoint(800, 500)), QColor(220, 0, 0)));
 
-    // Orientation 1 changes nothing in the block.
+    // Orientation 1 stays; the pixel size is the frame's, as for a turned photo.
     const QString one = qm_fixture::write_file(dir_.path(), QStringLiteral("one.jpg"),
                                                qm_fixture::make_jpeg_with_exif(quadrant_photo(900, 600), tagged(1)));
-    const Exiv2::ExifData e1 = exif_of(render(one, record()));
-    EXPECT_EQ(tag(e1, "Exif.Photo.PixelXDimension"), "900");
+    const QString one_out = render(one, record());
+    const Exiv2::ExifData e1 = exif_of(one_out);
+    EXPECT_EQ(tag(e1, "Exif.Photo.PixelXDimension"), std::to_string(QImage(one_out).width()));
     EXPECT_EQ(tag(e1, "Exif.Image.Orientation"), "1");
 }
 

@@ -166,6 +166,38 @@ heif_error to_heif_image(const de265_image* picture, heif_image** out)
     return ok();
 }
 
+// The stream's colour description (its VUI, or what a missing one means:
+// limited range, unspecified matrix) goes with the picture, as libheif's own
+// decoder hands it on: without it libheif takes the samples as full range.
+// A value libheif does not know is left unspecified; a strict decode fails.
+heif_error attach_colours(const de265_image* picture, heif_image* img, bool strict)
+{
+    heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
+    if (!nclx)
+        return failed("not enough memory");
+    const heif_error set[3] = {
+        heif_nclx_color_profile_set_color_primaries(
+            nclx, uint16_t(de265_get_image_colour_primaries(picture))),
+        heif_nclx_color_profile_set_transfer_characteristics(
+            nclx, uint16_t(de265_get_image_transfer_characteristics(picture))),
+        heif_nclx_color_profile_set_matrix_coefficients(
+            nclx, uint16_t(de265_get_image_matrix_coefficients(picture))),
+    };
+    for (const heif_error& e : set) {
+        if (e.code == heif_error_Ok)
+            continue;
+        if (strict) {
+            heif_nclx_color_profile_free(nclx);
+            return e;
+        }
+        heif_image_add_decoding_warning(img, e);
+    }
+    nclx->full_range_flag = de265_get_image_full_range_flag(picture) != 0;
+    const heif_error e = heif_image_set_nclx_color_profile(img, nclx);
+    heif_nclx_color_profile_free(nclx);
+    return e;
+}
+
 heif_error decode_image_body(void* decoder, heif_image** out)
 {
     auto* d = static_cast<Decoder*>(decoder);
@@ -190,9 +222,15 @@ heif_error decode_image_body(void* decoder, heif_image** out)
                 heif_image_release(*out);
             *out = nullptr;
             result = to_heif_image(picture, out);
+            if (result.code == heif_error_Ok)
+                result = attach_colours(picture, *out, d->strict);
             de265_release_next_picture(d->ctx);
-            if (result.code != heif_error_Ok)
+            if (result.code != heif_error_Ok) {
+                if (*out)
+                    heif_image_release(*out);
+                *out = nullptr;
                 return result;
+            }
         }
     } while (more);
     if (d->strict && !de265_isOK(de265_get_warning(d->ctx))) {

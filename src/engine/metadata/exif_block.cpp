@@ -10,6 +10,7 @@
 #include <exiv2/exiv2.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -103,6 +104,117 @@ void ExifBlock::set_upright(QSize pixels)
         d_->data["Exif.Photo.PixelXDimension"] = uint32_t(pixels.width());
         d_->data["Exif.Photo.PixelYDimension"] = uint32_t(pixels.height());
         d_->edits.upright = pixels;
+    });
+}
+
+void ExifBlock::set_pixel_size(QSize pixels)
+{
+    with_exiv2_errors(d_->file, [&] {
+        for (const auto& [key, value] : {std::pair{"Exif.Photo.PixelXDimension", pixels.width()},
+                                         std::pair{"Exif.Photo.PixelYDimension", pixels.height()}})
+            if (d_->data.findKey(Exiv2::ExifKey(key)) != d_->data.end())
+                d_->data[key] = uint32_t(value);
+        d_->edits.pixels = pixels;
+    });
+}
+
+namespace {
+
+// The Exif version that first defined each of the newer tags.
+QByteArray version_of_tag(uint16_t tag)
+{
+    if ((tag >= 0x8830 && tag <= 0x8835) || (tag >= 0xA430 && tag <= 0xA435) || tag == 0xA500)
+        return "0230"; // sensitivity kinds, owner and serial numbers, lens, gamma
+    if ((tag >= 0x9010 && tag <= 0x9012) || (tag >= 0x9400 && tag <= 0x9405))
+        return "0231"; // time offsets, ambient conditions
+    if (tag >= 0xA460 && tag <= 0xA462)
+        return "0232"; // composite images
+    return "0220";
+}
+
+QByteArray undefined_bytes(const Exiv2::Exifdatum& e)
+{
+    std::vector<Exiv2::byte> b(e.size());
+    if (!b.empty())
+        e.copy(b.data(), Exiv2::littleEndian);
+    return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+}
+
+} // namespace
+
+void ExifBlock::add_jpeg_entries(QSize pixels, bool icc)
+{
+    constexpr uint16_t kShort = 3, kLong = 4, kUndefined = 7;
+    with_exiv2_errors(d_->file, [&] {
+        Exiv2::ExifData& data = d_->data;
+        const auto has = [&](const char* key) {
+            return data.findKey(Exiv2::ExifKey(key)) != data.end();
+        };
+        const auto put_bytes = [&](const char* key, uint16_t tag, const QByteArray& bytes) {
+            Exiv2::DataValue v(Exiv2::undefined);
+            v.read(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()));
+            data[key] = v;
+            d_->edits.exif_entries.push_back({tag, kUndefined, 0, bytes});
+        };
+        const auto put_number = [&](const char* key, uint16_t tag, uint16_t type, uint32_t value) {
+            if (type == kShort)
+                data[key] = uint16_t(value);
+            else
+                data[key] = value;
+            (std::strncmp(key, "Exif.Image.", 11) == 0 ? d_->edits.primary_entries
+                                                       : d_->edits.exif_entries)
+                .push_back({tag, type, value, {}});
+        };
+
+        QByteArray needed = "0220";
+        for (const Exiv2::Exifdatum& e : data)
+            if (e.groupName() == "Photo")
+                needed = std::max(needed, version_of_tag(e.tag()));
+        const auto version = data.findKey(Exiv2::ExifKey("Exif.Photo.ExifVersion"));
+        const QByteArray had = version == data.end() ? QByteArray() : undefined_bytes(*version);
+        if (had.size() != 4 || had < needed)
+            put_bytes("Exif.Photo.ExifVersion", 0x9000, needed);
+        if (!has("Exif.Photo.ComponentsConfiguration"))
+            put_bytes("Exif.Photo.ComponentsConfiguration", 0x9101, QByteArray("\1\2\3\0", 4));
+        if (!has("Exif.Photo.FlashpixVersion"))
+            put_bytes("Exif.Photo.FlashpixVersion", 0xA000, "0100");
+        if (!has("Exif.Photo.ColorSpace")) // a profile's colours are not sRGB's
+            put_number("Exif.Photo.ColorSpace", 0xA001, kShort, icc ? 0xFFFF : 1);
+        put_number("Exif.Photo.PixelXDimension", 0xA002, kLong, uint32_t(pixels.width()));
+        put_number("Exif.Photo.PixelYDimension", 0xA003, kLong, uint32_t(pixels.height()));
+        if (!has("Exif.Image.YCbCrPositioning")) // libjpeg's chroma is centred
+            put_number("Exif.Image.YCbCrPositioning", 0x0213, kShort, 1);
+    });
+}
+
+void ExifBlock::clear_stray_pointers()
+{
+    // Maker notes that are a bare directory whose preview pointer counts
+    // from the block's start.
+    struct Pair {
+        const char* offset;
+        const char* length;
+        uint16_t offset_tag, length_tag;
+    };
+    static const Pair kPairs[] = {
+        {"Exif.Minolta.ThumbnailOffset", "Exif.Minolta.ThumbnailLength", 0x0088, 0x0089},
+    };
+    if (!d_->loaded)
+        return;
+    with_exiv2_errors(d_->file, [&] {
+        for (const Pair& p : kPairs) {
+            const auto offset = d_->data.findKey(Exiv2::ExifKey(p.offset));
+            const auto length = d_->data.findKey(Exiv2::ExifKey(p.length));
+            if (offset == d_->data.end() || length == d_->data.end())
+                continue;
+            d_->edits.maker_note_pointers.emplace_back(p.offset_tag, p.length_tag);
+            const qint64 at = offset->count() == 1 ? qint64(offset->toLong(0)) : -1;
+            const qint64 size = length->count() == 1 ? qint64(length->toLong(0)) : -1;
+            if (at >= 0 && size >= 0 && at <= d_->original.size() && size <= d_->original.size() - at)
+                continue;
+            d_->data.erase(d_->data.findKey(Exiv2::ExifKey(p.offset)));
+            d_->data.erase(d_->data.findKey(Exiv2::ExifKey(p.length)));
+        }
     });
 }
 

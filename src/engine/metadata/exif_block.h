@@ -35,6 +35,21 @@ public:
     // For pixels written upright: Orientation 1 and the pixel size given.
     void set_upright(QSize pixels);
 
+    // The pixel size entries, where the block has them, say `pixels`: the
+    // written picture's size, not the source's.
+    void set_pixel_size(QSize pixels);
+
+    // Adds what a JPEG's Exif block must hold and lacks (the Exif and
+    // FlashPix versions, the components, the colour space, the pixel size,
+    // the chroma siting), as for a block a HEIF carried. The Exif version
+    // is raised to the least that holds every tag present. `icc` tells
+    // whether a colour profile goes with the picture.
+    void add_jpeg_entries(QSize pixels, bool icc);
+
+    // A maker note's pointer to a preview outside the block (its bytes were
+    // never carried into the block) is cleared.
+    void clear_stray_pointers();
+
     // Where the block holds a thumbnail (a JPEG, or strips of pixels), the
     // serialised block leaves it out and keeps room for a new JPEG one
     // instead, made once the picture is whole: thumbnail_slot() tells where.

@@ -23,11 +23,13 @@ constexpr uint16_t kTagStripByteCounts = 0x0117;
 constexpr uint16_t kTagXResolution = 0x011A;
 constexpr uint16_t kTagYResolution = 0x011B;
 constexpr uint16_t kTagResolutionUnit = 0x0128;
+constexpr uint16_t kTagMakerNote = 0x927C;
 
 constexpr uint16_t kTypeAscii = 2;
 constexpr uint16_t kTypeShort = 3;
 constexpr uint16_t kTypeLong = 4;
 constexpr uint16_t kTypeRational = 5;
+constexpr uint16_t kTypeUndefined = 7;
 
 // More entries than any real directory holds means a damaged one.
 constexpr int kMaxEntries = 1000;
@@ -146,6 +148,149 @@ private:
     QByteArray b_;
     bool le_ = true;
 };
+
+// An entry for a copy of a directory, its value in the block's byte order.
+struct Added {
+    uint16_t tag = 0;
+    uint16_t type = 0;
+    uint32_t count = 0;
+    QByteArray value;
+};
+
+Added added(const Tiff& t, const TiffEntry& e)
+{
+    if (e.type == kTypeUndefined)
+        return {e.tag, e.type, uint32_t(e.bytes.size()), e.bytes};
+    QByteArray v(e.type == kTypeShort ? 2 : 4, '\0');
+    for (qsizetype i = 0; i < v.size(); ++i)
+        v[t.little_endian() ? i : v.size() - 1 - i] = char((e.number >> (8 * i)) & 0xff);
+    return {e.tag, e.type, 1, v};
+}
+
+// Writes a value of at most four bytes into the entry itself, whatever was
+// there before.
+void put_inline(Tiff& t, qint64 entry, const Added& a)
+{
+    t.put16(entry + 2, a.type);
+    t.put32(entry + 4, a.count);
+    t.zero(entry + 8, 4);
+    std::memcpy(t.bytes().data() + entry + 8, a.value.constData(), size_t(a.value.size()));
+}
+
+// Appends a copy of `from` (none: an empty directory) with `adds`, tags it
+// lacks, in tag order; values longer than four bytes go behind it. The old
+// directory stays where it is, unreferenced.
+Tiff::Ifd copy_with(Tiff& t, const std::optional<Tiff::Ifd>& from, std::vector<Added> adds)
+{
+    std::stable_sort(adds.begin(), adds.end(),
+                     [](const Added& a, const Added& b) { return a.tag < b.tag; });
+    const int old_count = from ? from->count : 0;
+    const int count = old_count + int(adds.size());
+    const qint64 at = t.append(QByteArray(qsizetype(2 + 12 * qint64(count) + 4), '\0'));
+    const Tiff::Ifd d{at, count};
+    std::vector<std::pair<qint64, const Added*>> placed;
+    size_t k = 0;
+    int j = 0;
+    for (int i = 0; i <= old_count; ++i) {
+        const uint32_t tag = i < old_count ? t.u16(from->entry(i)) : 0x10000;
+        while (k < adds.size() && adds[k].tag < tag)
+            placed.emplace_back(d.entry(j++), &adds[k++]);
+        if (i < old_count)
+            std::memcpy(t.bytes().data() + d.entry(j++), t.bytes().constData() + from->entry(i), 12);
+    }
+    t.put16(d.at, uint16_t(d.count));
+    t.put32(d.next_link(), from ? t.u32(from->next_link()) : 0);
+    for (const auto& [entry, a] : placed) {
+        t.put16(entry, a->tag);
+        if (a->value.size() <= 4) {
+            put_inline(t, entry, *a);
+        } else {
+            t.put16(entry + 2, a->type);
+            t.put32(entry + 4, a->count);
+            t.put32(entry + 8, uint32_t(t.append(a->value)));
+        }
+    }
+    return d;
+}
+
+// Makes a copy of the primary directory with `adds` the block's first.
+void replace_primary(Tiff& t, const Tiff::Ifd& ifd0, std::vector<Added> adds)
+{
+    const Tiff::Ifd d = copy_with(t, ifd0, std::move(adds));
+    // Readers bound the chain of directories by the bytes from the primary
+    // one to the end of the block: a next directory larger than that, in
+    // front of the copy, would read short. It is copied behind it.
+    if (const auto next = t.ifd_at(t.u32(d.next_link()))) {
+        const qsizetype bytes = 2 + 12 * qsizetype(next->count) + 4;
+        if (bytes > t.size() - d.at)
+            t.put32(d.next_link(), uint32_t(t.append(t.bytes().mid(next->at, bytes))));
+    }
+    t.put32(4, uint32_t(d.at));
+}
+
+// Sets `entries` in the Exif directory: in place where the tag is there, in
+// a copy where it is not. Where the block has no Exif directory, one is made
+// and its pointer joins `primary_adds`.
+bool put_exif_entries(Tiff& t, const Tiff::Ifd& ifd0, const std::vector<TiffEntry>& entries,
+                      std::vector<Added>& primary_adds)
+{
+    const std::optional<qint64> ptr = t.find(ifd0, kTagExifIfd);
+    std::optional<Tiff::Ifd> exif;
+    if (ptr) {
+        exif = t.ifd_at(t.u32(*ptr + 8));
+        if (!exif)
+            return false;
+    }
+    std::vector<Added> adds;
+    for (const TiffEntry& e : entries) {
+        const std::optional<qint64> at = exif ? t.find(*exif, e.tag) : std::nullopt;
+        if (at)
+            put_inline(t, *at, added(t, e));
+        else
+            adds.push_back(added(t, e));
+    }
+    if (adds.empty())
+        return true;
+    const Tiff::Ifd copy = copy_with(t, exif, std::move(adds));
+    if (ptr)
+        put_inline(t, *ptr, added(t, TiffEntry{kTagExifIfd, kTypeLong, uint32_t(copy.at)}));
+    else
+        primary_adds.push_back(added(t, TiffEntry{kTagExifIfd, kTypeLong, uint32_t(copy.at)}));
+    return true;
+}
+
+// Zeroes the maker note's pointer pairs that point outside the block: the
+// bytes they named were never carried into it.
+void clear_maker_note_pointers(Tiff& t, const Tiff::Ifd& ifd0,
+                               const std::vector<std::pair<uint16_t, uint16_t>>& pairs)
+{
+    const std::optional<qint64> ptr = t.find(ifd0, kTagExifIfd);
+    const std::optional<Tiff::Ifd> exif = ptr ? t.ifd_at(t.u32(*ptr + 8)) : std::nullopt;
+    const std::optional<qint64> note = exif ? t.find(*exif, kTagMakerNote) : std::nullopt;
+    if (!note || t.value_size(*note) < 2 + 12 + 4)
+        return;
+    const std::optional<Tiff::Ifd> dir = t.ifd_at(t.value_at(*note));
+    if (!dir)
+        return;
+    const auto number = [&](qint64 e) -> qint64 {
+        const uint16_t type = t.u16(e + 2);
+        if (t.u32(e + 4) != 1 || (type != kTypeShort && type != kTypeLong))
+            return -1;
+        return type == kTypeShort ? t.u16(e + 8) : t.u32(e + 8);
+    };
+    for (const auto& [offset_tag, length_tag] : pairs) {
+        const std::optional<qint64> offset = t.find(*dir, offset_tag);
+        const std::optional<qint64> length = t.find(*dir, length_tag);
+        if (!offset || !length)
+            continue;
+        const qint64 at = number(*offset), size = number(*length);
+        if (at >= 0 && size >= 0 && t.in_bounds(at, size))
+            continue;
+        for (const qint64 e : {*offset, *length})
+            if (number(e) >= 0)
+                t.zero(e + 8, 4);
+    }
+}
 
 // Blanks the GPS directory with its values, then takes its pointer out of
 // the primary directory by moving the later entries up one place.
@@ -306,6 +451,8 @@ ThumbnailSlot add_thumbnail_room(Tiff& t, const Tiff::Ifd& ifd0, int room)
     return slot;
 }
 
+bool set_pixels(Tiff& t, const Tiff::Ifd& ifd0, QSize pixels);
+
 bool set_upright(Tiff& t, const Tiff::Ifd& ifd0, QSize pixels)
 {
     if (const auto e = t.find(ifd0, kTagOrientation)) {
@@ -317,6 +464,11 @@ bool set_upright(Tiff& t, const Tiff::Ifd& ifd0, QSize pixels)
             return false;
         type == kTypeShort ? t.put16(at, 1) : t.put32(at, 1);
     }
+    return set_pixels(t, ifd0, pixels);
+}
+
+bool set_pixels(Tiff& t, const Tiff::Ifd& ifd0, QSize pixels)
+{
     const auto exif_ptr = t.find(ifd0, kTagExifIfd);
     if (!exif_ptr)
         return true;
@@ -334,7 +486,10 @@ bool set_upright(Tiff& t, const Tiff::Ifd& ifd0, QSize pixels)
     return true;
 }
 
-bool set_artist(Tiff& t, const Tiff::Ifd& ifd0, const QByteArray& text)
+// The Artist value, in place where the entry is there; a missing entry is
+// added to `primary_adds`.
+bool set_artist(Tiff& t, const Tiff::Ifd& ifd0, const QByteArray& text,
+                std::vector<Added>& primary_adds)
 {
     QByteArray value = text;
     value.append('\0');
@@ -358,45 +513,7 @@ bool set_artist(Tiff& t, const Tiff::Ifd& ifd0, const QByteArray& text)
             t.put32(*e + 8, uint32_t(at));
         return true;
     }
-
-    // A copy of the primary directory with the new entry in tag order; the
-    // old directory stays where it is, unreferenced.
-    QByteArray copy;
-    copy.resize(2 + 12 * qsizetype(ifd0.count + 1) + 4);
-    const qint64 at = t.append(copy);
-    Tiff::Ifd d{at, ifd0.count + 1};
-    int j = 0;
-    bool placed = false;
-    qint64 artist_entry = 0;
-    for (int i = 0; i < ifd0.count; ++i) {
-        if (!placed && t.u16(ifd0.entry(i)) > kTagArtist) {
-            artist_entry = d.entry(j++);
-            placed = true;
-        }
-        std::memcpy(t.bytes().data() + d.entry(j++), t.bytes().constData() + ifd0.entry(i), 12);
-    }
-    if (!placed)
-        artist_entry = d.entry(j);
-    t.put16(d.at, uint16_t(d.count));
-    t.put32(d.next_link(), t.u32(ifd0.next_link()));
-    t.put16(artist_entry, kTagArtist);
-    t.put16(artist_entry + 2, kTypeAscii);
-    t.put32(artist_entry + 4, uint32_t(value.size()));
-    if (value.size() <= 4) {
-        t.zero(artist_entry + 8, 4);
-        std::memcpy(t.bytes().data() + artist_entry + 8, value.constData(), size_t(value.size()));
-    } else {
-        t.put32(artist_entry + 8, uint32_t(t.append(value)));
-    }
-    // Readers bound the chain of directories by the bytes from the primary
-    // one to the end of the block: a next directory larger than that, in
-    // front of the copy, would read short. It is copied behind it.
-    if (const auto next = t.ifd_at(t.u32(d.next_link()))) {
-        const qsizetype bytes = 2 + 12 * qsizetype(next->count) + 4;
-        if (bytes > t.size() - d.at)
-            t.put32(d.next_link(), uint32_t(t.append(t.bytes().mid(next->at, bytes))));
-    }
-    t.put32(4, uint32_t(d.at));
+    primary_adds.push_back({kTagArtist, kTypeAscii, uint32_t(value.size()), value});
     return true;
 }
 
@@ -430,10 +547,25 @@ std::optional<QByteArray> patch_tiff(const QByteArray& tiff, const TiffEdits& ed
         drop_thumbnail(t, *ifd0);
     if (edits.strip_gps)
         strip_gps(t, *ifd0);
+    if (!edits.maker_note_pointers.empty())
+        clear_maker_note_pointers(t, *ifd0, edits.maker_note_pointers);
     if (edits.upright && !set_upright(t, *ifd0, *edits.upright))
         return std::nullopt;
-    if (edits.artist && !set_artist(t, *ifd0, *edits.artist))
+    if (edits.pixels && !set_pixels(t, *ifd0, *edits.pixels))
         return std::nullopt;
+    std::vector<Added> primary_adds;
+    if (!edits.exif_entries.empty() && !put_exif_entries(t, *ifd0, edits.exif_entries, primary_adds))
+        return std::nullopt;
+    for (const TiffEntry& e : edits.primary_entries) {
+        if (const std::optional<qint64> at = t.find(*ifd0, e.tag))
+            put_inline(t, *at, added(t, e));
+        else
+            primary_adds.push_back(added(t, e));
+    }
+    if (edits.artist && !set_artist(t, *ifd0, *edits.artist, primary_adds))
+        return std::nullopt;
+    if (!primary_adds.empty())
+        replace_primary(t, *ifd0, std::move(primary_adds));
     // Last, so that the room ends the block: the primary directory may be a
     // new copy by now.
     if (edits.thumbnail_room) {

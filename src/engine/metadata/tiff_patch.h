@@ -5,8 +5,19 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace Function {
+
+// One entry of a directory with a value of at most four bytes: a SHORT or
+// LONG `number`, or UNDEFINED `bytes`.
+struct TiffEntry {
+    uint16_t tag = 0;
+    uint16_t type = 3;
+    uint32_t number = 0;
+    QByteArray bytes;
+};
 
 // The few changes a rendered photo's EXIF block needs, made on the source's
 // own bytes. Nothing that need not move moves, so every offset inside the
@@ -16,6 +27,18 @@ struct TiffEdits {
     std::optional<QByteArray> artist;
     // Orientation 1 and these pixel dimensions, where the entries exist.
     std::optional<QSize> upright;
+    // These pixel dimensions, where the entries exist.
+    std::optional<QSize> pixels;
+    // Entries set in the primary directory and in the Exif directory: a
+    // value of at most four bytes, written in place where the tag is there
+    // with a value of that size, added in tag order where it is missing (the
+    // Exif directory is made where the block has none).
+    std::vector<TiffEntry> primary_entries;
+    std::vector<TiffEntry> exif_entries;
+    // Pointer pairs (offset and length tags) of a maker note that is a bare
+    // directory with offsets from the block's start, cleared to zero where
+    // they point at bytes outside the block.
+    std::vector<std::pair<uint16_t, uint16_t>> maker_note_pointers;
     // The GPS directory and its values blanked, its pointer removed.
     bool strip_gps = false;
     // Room for a new JPEG thumbnail of at most this many bytes, written

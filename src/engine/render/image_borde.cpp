@@ -97,9 +97,10 @@ void check_budget(const DataRoot& data, PhotoSource& source, PixelTurn turn,
                         peak_render_bytes(plan_of(source, turn, lay, photo_size, coders)), budget);
 }
 
-// The source's EXIF block (marked, and upright when the pixels were
-// turned) and colour profile go with the framed photo. Its thumbnail is
-// made anew from the framed rows.
+// The source's EXIF block (marked, upright when the pixels were turned,
+// with the frame's pixel size) and colour profile go with the framed photo.
+// Its thumbnail is made anew from the framed rows. A HEIF's block gets what
+// a JPEG's must hold.
 JpegWriteOptions output_options(ExifBlock& exif, bool turned_upright, bool strip_gps, QSize canvas,
                                 const PhotoSource& source, int quality, std::optional<QPointF> dpi,
                                 const OutputFormat& format)
@@ -116,6 +117,11 @@ JpegWriteOptions output_options(ExifBlock& exif, bool turned_upright, bool strip
     exif.mark_artist();
     if (turned_upright)
         exif.set_upright(canvas);
+    else
+        exif.set_pixel_size(canvas);
+    if (source.is_heif())
+        exif.add_jpeg_entries(canvas, !source.icc().isEmpty());
+    exif.clear_stray_pointers();
     exif.renew_thumbnail();
     if (strip_gps)
         exif.strip_gps();
@@ -128,8 +134,9 @@ JpegWriteOptions output_options(ExifBlock& exif, bool turned_upright, bool strip
         slot && !format.carries_thumbnail)
         out.exif.replace(qsizetype(slot->link_at), 4, slot->long_bytes(0));
     out.segments = strip_gps ? without_xmp_gps(source.carried()) : source.carried();
-    if (turned_upright)
-        out.segments = with_xmp_upright(out.segments);
+    // The block's orientation is 1 now, or one that reads as 1: an XMP
+    // packet saying otherwise would turn the picture in some readers.
+    out.segments = with_xmp_upright(out.segments);
     return out;
 }
 
