@@ -4,6 +4,7 @@
 #include "engine/batch/batch_runner.h"
 #include "engine/record/exif_record.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -147,6 +148,59 @@ TEST_F(BatchRunner, PhotosAreCountedAsTheyFinishNotAsTheFirstIsCommitted)
     EXPECT_EQ(counted_before_first, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(sum.written, 4);
+}
+
+TEST_F(BatchRunner, ACancelledRunKeepsWhatIsCommittedAndLeavesNoPartialFile)
+{
+    // The cancel comes as photo `at` is about to render, once the photos
+    // before it are in place; -1: never.
+    const struct {
+        int at;
+        int jobs;
+        QStringList kept;
+    } cases[] = {
+        {0, 1, {}},
+        {2, 1, {"QuillMark-IMG_1.jpg", "QuillMark-IMG_2.jpg"}},
+        {2, 3, {"QuillMark-IMG_1.jpg", "QuillMark-IMG_2.jpg"}},
+        {-1,
+         3,
+         {"QuillMark-IMG_1.jpg", "QuillMark-IMG_2.jpg", "QuillMark-IMG_3.jpg",
+          "QuillMark-IMG_4.jpg", "QuillMark-IMG_5.jpg"}},
+    };
+    make_batch(-1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cancel at " << c.at << ", jobs " << c.jobs);
+        QDir(path(QStringLiteral("out"))).removeRecursively();
+        QDir().mkpath(path(QStringLiteral("out")));
+        std::atomic<bool> cancel{false};
+        std::mutex m;
+        std::condition_variable changed;
+        int committed = 0; // guarded by m
+        BatchOptions o;
+        o.jobs = c.jobs;
+        o.cancel = &cancel;
+        o.before_render = [&](int index) {
+            if (index != c.at)
+                return;
+            std::unique_lock<std::mutex> lock(m);
+            changed.wait(lock, [&] { return committed >= c.at; });
+            cancel = true;
+        };
+        std::vector<int> told;
+        const BatchSummary sum = run_batch(data(), sources, outputs, settings, o,
+                                           [&](const BatchFile& f) {
+                                               told.push_back(f.index);
+                                               std::lock_guard<std::mutex> lock(m);
+                                               ++committed;
+                                               changed.notify_all();
+                                           });
+        // Hidden temporary files count too: none may stay.
+        EXPECT_EQ(out_files(), c.kept);
+        EXPECT_EQ(int(told.size()), int(c.kept.size()));
+        EXPECT_EQ(sum.written, int(c.kept.size()));
+        EXPECT_EQ(sum.failed, 0);
+        EXPECT_EQ(sum.skipped, 5 - int(c.kept.size()));
+    }
 }
 
 TEST_F(BatchRunner, OutputsNeverReplaceFilesAlreadyThereAndTakeTheNextFreeName)

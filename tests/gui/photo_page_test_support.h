@@ -6,6 +6,7 @@
 // question, and photos made for the test.
 
 #include <QCoreApplication>
+#include <QTemporaryFile>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -15,10 +16,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine/base/quiet_stderr.h"
 #include "exif_fixture.h"
 #include "gui/core/json_settings.h"
 #include "gui/core/json_themes.h"
@@ -110,6 +117,57 @@ private:
         return answer;
     }
 };
+
+// Captures what the page tells the console: file descriptor 2 and the
+// program's own stderr (which stays the console while a decode quiets
+// descriptor 2) go into one file until captured_console() reads it.
+struct ConsoleCapture {
+    QTemporaryFile file;
+    int saved_fd2 = -1;
+    int saved_own = -1;
+};
+
+inline ConsoleCapture*& console_capture()
+{
+    static ConsoleCapture* capture = nullptr;
+    return capture;
+}
+
+inline void capture_console()
+{
+    FILE* own = Function::own_stderr(); // taken before the descriptors move
+    auto* c = new ConsoleCapture;
+    if (!c->file.open()) {
+        delete c;
+        ADD_FAILURE() << "no file to capture the console into";
+        return;
+    }
+    std::fflush(stderr);
+    std::fflush(own);
+    c->saved_fd2 = ::dup(STDERR_FILENO);
+    c->saved_own = ::dup(::fileno(own));
+    ::dup2(int(c->file.handle()), STDERR_FILENO);
+    ::dup2(int(c->file.handle()), ::fileno(own));
+    console_capture() = c;
+}
+
+inline std::string captured_console()
+{
+    ConsoleCapture* c = std::exchange(console_capture(), nullptr);
+    if (!c)
+        return {};
+    FILE* own = Function::own_stderr();
+    std::fflush(stderr);
+    std::fflush(own);
+    ::dup2(c->saved_fd2, STDERR_FILENO);
+    ::dup2(c->saved_own, ::fileno(own));
+    ::close(c->saved_fd2);
+    ::close(c->saved_own);
+    QFile read(c->file.fileName());
+    const QByteArray bytes = read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    delete c;
+    return bytes.toStdString();
+}
 
 inline QString sample(const char* name)
 {

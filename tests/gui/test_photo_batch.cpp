@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "engine/batch/batch_outputs.h"
 #include "gui/widgets/py_circular_progress/py_circular_progress.h"
@@ -165,9 +167,9 @@ TEST_F(BatchTest, APhotoWithoutShootingTimeStopsTheRunThere)
     sources[1] = write_photo(path("in"), QStringLiteral("IMG_2.JPG"), 120, 80, [](Exiv2::ExifData& exif) {
         qm_fixture::remove_tag(exif, "Exif.Photo.DateTimeOriginal");
     });
-    testing::internal::CaptureStderr();
+    capture_console();
     run_batch(sources, path("out"));
-    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr()).trimmed();
+    const QString err = QString::fromStdString(captured_console()).trimmed();
 
     EXPECT_TRUE(QFile::exists(path("out/QuillMark-IMG_1.JPG")));
     EXPECT_FALSE(QFile::exists(path("out/QuillMark-IMG_2.JPG")));
@@ -214,9 +216,9 @@ TEST_F(BatchTest, AFailureNamesThePhotoAndSaysWhatIsWrongInBatchTerms)
         QStringList sources{write_photo(folder, QStringLiteral("IMG_1.JPG"), 120, 80),
                             c.make(folder)};
         dialogs->calls.clear();
-        testing::internal::CaptureStderr();
+        capture_console();
         run_batch(sources, folder + QStringLiteral("/out"));
-        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr()).trimmed();
+        const QString err = QString::fromStdString(captured_console()).trimmed();
         const auto warnings = dialogs->of_kind("warning");
         ASSERT_EQ(warnings.size(), 1u);
         const QStringList lines = warnings[0].start.split(QLatin1Char('\n'));
@@ -239,9 +241,9 @@ TEST_F(BatchTest, AFailingMiddleFileKeepsEarlierOutputsAndCommitsNothingAfter)
     });
     PaintRecorder paints(page->file_progress);
     before_press = [&] { paints.values.clear(); };
-    testing::internal::CaptureStderr();
+    capture_console();
     run_batch(sources, path("out"));
-    testing::internal::GetCapturedStderr();
+    captured_console();
 
     // The ring counts photos as they finish, those rendered ahead of the
     // failure too, and falls back to the outputs in place when it is known.
@@ -263,9 +265,9 @@ TEST_F(BatchTest, ANewBatchStartsItsRingFromNothing)
     sources[1] = write_photo(
         path("in"), QStringLiteral("IMG_2.JPG"), 120, 80,
         [](Exiv2::ExifData& exif) { qm_fixture::remove_tag(exif, "Exif.Photo.DateTimeOriginal"); });
-    testing::internal::CaptureStderr();
+    capture_console();
     run_batch(sources, path("out"));
-    testing::internal::GetCapturedStderr();
+    captured_console();
     ASSERT_EQ(page->file_progress->value, 33);
 
     // Picked again: the ring shows no share before the run, then each photo's.
@@ -294,9 +296,9 @@ TEST_F(BatchTest, ABatchNeverOverwritesItsSources)
     const QStringList sources = photos(2);
     const QByteArray before = qm_fixture::read_file(sources[0]);
     page->name_box->setCurrentIndex(1); // keep the source names
-    testing::internal::CaptureStderr();
+    capture_console();
     run_batch(sources, path("in")); // into the sources' own folder
-    testing::internal::GetCapturedStderr();
+    captured_console();
 
     EXPECT_EQ(qm_fixture::read_file(sources[0]), before);
     EXPECT_EQ(QDir(path("in")).entryList(QDir::Files).size(), 2);
@@ -446,3 +448,44 @@ TEST(BatchOutputs, NamesAndClashes)
 }
 
 } // namespace
+
+TEST_F(BatchTest, AfterABatchTheControlsLeaveTheRingInPlace)
+{
+    // A single photo first: the controls are wired to its previews.
+    page->fontbox->setText(fixed_font());
+    pick({write_photo(path("single"), QStringLiteral("one.JPG"))});
+    run_batch(photos(2), path("out"));
+    ASSERT_EQ(widgets(pages->picturelayout), QList<QWidget*>{page->file_progress});
+
+    PreviewCounter previews(page);
+    page->bottom_blank_slider->setValue(page->bottom_blank_slider->value() + 5);
+    page->fontcolor_box->setCurrentIndex(2);
+    page->style_box->setCurrentIndex(1);
+    wait_idle();
+    EXPECT_EQ(previews.count, 0);
+    EXPECT_EQ(widgets(pages->picturelayout), QList<QWidget*>{page->file_progress});
+}
+
+TEST_F(BatchTest, ClosingTheWindowStopsARunningBatchAndKeepsWhatIsInPlace)
+{
+    const QStringList sources = photos(4);
+    const QString out = path("out");
+    QDir().mkpath(out);
+    // Every photo after the first waits until the page goes; bounded, so
+    // that a page unable to stop its batch fails instead of hanging.
+    page->before_batch_render = [cancel = page->batch_cancel](int index) {
+        for (int i = 0; index > 0 && i < 20000 && !cancel->load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    page->fontbox->setText(fixed_font());
+    pick(sources);
+    dialogs->folder_answers.push_back(out);
+    page->save_button->click();
+    const QString first = QDir(out).filePath(QStringLiteral("QuillMark-IMG_1.JPG"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(first); }, 60000));
+
+    window.reset();
+    // Hidden temporary files count too: none may stay.
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{"QuillMark-IMG_1.JPG"});
+}

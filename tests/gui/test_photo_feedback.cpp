@@ -36,14 +36,14 @@ TEST_F(FeedbackTest, AFailedPreviewIsShownUnderTheDimmedPictureUntilTheNextGoodO
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::internal::CaptureStderr();
+        capture_console();
         c.spoil();
         wait_idle();
         QLabel* stale = page->pic_label;
         page->preview_button->click();
         wait_idle();
         // The console line stays.
-        EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+        EXPECT_FALSE(captured_console().empty());
         EXPECT_TRUE(page->notice_label->isVisible());
         EXPECT_TRUE(page->notice_label->text().startsWith(QStringLiteral("预览失败：")));
         EXPECT_TRUE(page->notice_label->text().contains(c.says)) << page->notice_label->text().toStdString();
@@ -67,10 +67,10 @@ TEST_F(FeedbackTest, ChoosingAFontTakesDownTheLineThatAskedForOne)
 {
     window->show();
     pick({write_photo(path("in"), QStringLiteral("a.JPG"))}); // no font yet: asked, cancelled
-    testing::internal::CaptureStderr();
+    capture_console();
     page->preview_button->click(); // asked again, cancelled again: fails for want of a font
     wait_idle();
-    testing::internal::GetCapturedStderr();
+    captured_console();
     ASSERT_TRUE(page->notice_label->isVisible());
     ASSERT_TRUE(page->notice_label->text().contains(QStringLiteral("还没有选择字体")));
 
@@ -82,10 +82,10 @@ TEST_F(FeedbackTest, ChoosingAFontTakesDownTheLineThatAskedForOne)
     // A line with another reason stays when a font is chosen.
     auto* date = qobject_cast<QLineEdit*>(pages->info_editlayout->itemAt(9)->widget());
     date->setText(QStringLiteral("yesterday"));
-    testing::internal::CaptureStderr();
+    capture_console();
     page->preview_button->click();
     wait_idle();
-    testing::internal::GetCapturedStderr();
+    captured_console();
     ASSERT_TRUE(page->notice_label->isVisible());
     dialogs->file_answers.push_back(fixed_font());
     page->font_button->click();
@@ -99,9 +99,9 @@ TEST_F(FeedbackTest, AnUnreadablePickShowsTheFailureNotThePreviousPicture)
     ASSERT_TRUE(page->pic_label);
     const QString broken =
         qm_fixture::write_file(path("in"), QStringLiteral("broken.JPG"), QByteArray("not a photo"));
-    testing::internal::CaptureStderr();
+    capture_console();
     pick({broken});
-    testing::internal::GetCapturedStderr();
+    captured_console();
 
     EXPECT_EQ(pages->file_label->text(), broken);
     EXPECT_EQ(pages->picturelayout->count(), 0);
@@ -119,10 +119,10 @@ TEST_F(FeedbackTest, AFailedSaveSaysWhyWithTheEngineDetailBelow)
     pick({write_photo(path("in"), QStringLiteral("a.JPG"))});
     page->fontbox->setText(path("gone.ttf"));
     dialogs->save_answers.push_back(path("out.JPG"));
-    testing::internal::CaptureStderr();
+    capture_console();
     page->save_button->click();
     wait_idle();
-    testing::internal::GetCapturedStderr();
+    captured_console();
     const auto warnings = dialogs->of_kind("warning");
     ASSERT_EQ(warnings.size(), 1u);
     const QStringList lines = warnings[0].start.split(QLatin1Char('\n'));
@@ -246,3 +246,19 @@ TEST_F(FeedbackTest, LongPathsShowTheirEndsAndKeepTheWholePath)
 }
 
 } // namespace
+
+TEST_F(FeedbackTest, AFailureLineReachesTheConsoleWhileADecodeQuietsStderr)
+{
+    QDir().mkpath(path("in"));
+    const QString broken = qm_fixture::write_file(path("in"), QStringLiteral("broken.JPG"),
+                                                  QByteArray("not a photo"));
+    capture_console();
+    {
+        // As a HEIF decode on another thread holds it.
+        const Function::QuietStderr quiet;
+        pick({broken});
+    }
+    const QString err = QString::fromStdString(captured_console());
+    EXPECT_TRUE(err.contains(broken)) << qPrintable(err);
+    EXPECT_TRUE(page->notice_label->isVisible());
+}

@@ -117,9 +117,9 @@ TEST_F(SingleTest, UnreadableRecordsShowTheTenPlaceholders)
     } cases[] = {{garbage, false}, {sample("Sony_Cybershot_7_no_exif.jpg"), true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.photo.toStdString());
-        testing::internal::CaptureStderr();
+        capture_console();
         pick({c.photo});
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = captured_console();
 
         EXPECT_EQ(page->exif_dict, Function::PhotoRecord::empty());
         ASSERT_EQ(pages->info_editlayout->count(), 10);
@@ -195,6 +195,23 @@ TEST_F(SingleTest, TidySwitchReadsTheFactsAgainInTheirTidyForm)
     EXPECT_NE(tidy, plain) << "the frame prints what the fields hold";
 }
 
+TEST_F(SingleTest, FlippingTheTidySwitchPreviewsAtOnce)
+{
+    pick_with_font(
+        write_photo(path("in"), QStringLiteral("a.JPG"), 240, 160, [](Exiv2::ExifData& exif) {
+            qm_fixture::set_urational(exif, "Exif.Photo.FocalLength", 173, 16);
+        }));
+    PreviewCounter previews(page);
+    page->tidy_toggle->setChecked(!page->tidy_toggle->isChecked());
+    wait_idle();
+    // The framed preview, not the bare thumbnail of the facts read again.
+    EXPECT_EQ(previews.count, 1);
+    EXPECT_EQ(page->pic_label->pixmap().size(),
+              QImage(QStringLiteral("Source/Thumbnail/preview_thumbnail.png")).size());
+    EXPECT_NE(page->pic_label->pixmap().size(),
+              QImage(QStringLiteral("Source/Thumbnail/thumbnail.png")).size());
+}
+
 TEST_F(SingleTest, RepeatedPicksPlaceNothingTwiceAndRunOnePreviewPerChange)
 {
     const QString a = write_photo(path("in"), QStringLiteral("a.JPG"));
@@ -264,10 +281,10 @@ TEST_F(SingleTest, EditedFieldsReachTheRender)
     PreviewCounter previews(page);
 
     // The shooting time the photo lacks cannot be drawn: console only.
-    testing::internal::CaptureStderr();
+    capture_console();
     page->preview_button->click();
     wait_idle();
-    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+    EXPECT_FALSE(captured_console().empty());
     EXPECT_EQ(previews.count, 0);
     EXPECT_TRUE(dialogs->of_kind("warning").empty());
 
@@ -279,17 +296,17 @@ TEST_F(SingleTest, EditedFieldsReachTheRender)
     // Typing alone renders nothing.
     EXPECT_EQ(previews.count, 0);
 
-    testing::internal::CaptureStderr();
+    capture_console();
     page->preview_button->click();
     wait_idle();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(captured_console(), "");
     EXPECT_EQ(previews.count, 1);
     EXPECT_EQ(page->exif_dict.value(Function::key::datetime), QStringLiteral("2023:01:05 14:03:27"));
     EXPECT_EQ(page->exif_dict.value(Function::key::model), QStringLiteral("Edited Model"));
     EXPECT_EQ(page->exif_dict.entries().size(), 10);
 }
 
-TEST_F(SingleTest, RotationCountOutlivesAPickAndTurnsTheNextPreview)
+TEST_F(SingleTest, ATurnStaysWithItsPhotoAndResetClearsIt)
 {
     const QString a = write_photo(path("in"), QStringLiteral("a.JPG"), 300, 200);
     const QString b = write_photo(path("in"), QStringLiteral("b.JPG"), 300, 200);
@@ -305,18 +322,30 @@ TEST_F(SingleTest, RotationCountOutlivesAPickAndTurnsTheNextPreview)
     wait_idle();
     EXPECT_EQ(previews.count, 2);
 
+    // The next photo starts upright: its preview and save are not turned.
     pick({b});
-    EXPECT_EQ(page->rotatecount, 2);
-    // The thumbnail is unturned, the first preview turned twice.
-    EXPECT_EQ(top_left_quadrant(QImage(QStringLiteral("Source/Thumbnail/thumbnail.png"))),
-              QStringLiteral("red"));
+    EXPECT_EQ(page->rotatecount, 0);
     page->preview_button->click();
     wait_idle();
-    const QImage turned(QStringLiteral("Source/Thumbnail/preview.jpg"));
-    EXPECT_GT(turned.width(), turned.height());
-    EXPECT_EQ(top_left_quadrant(turned), QStringLiteral("yellow"));
+    const QImage upright(QStringLiteral("Source/Thumbnail/preview.jpg"));
+    EXPECT_GT(upright.width(), upright.height());
+    EXPECT_EQ(top_left_quadrant(upright), QStringLiteral("red"));
     EXPECT_EQ(page->pic_label->pixmap().size(),
               QImage(QStringLiteral("Source/Thumbnail/preview_thumbnail.png")).size());
+
+    // Reset takes a turn back, and the picture follows even when nothing
+    // else changed (a first reset brings the controls to its values).
+    page->reset_button->click();
+    wait_idle();
+    page->rotate_button->click();
+    wait_idle();
+    const int before = previews.count;
+    page->reset_button->click();
+    wait_idle();
+    EXPECT_EQ(page->rotatecount, 0);
+    EXPECT_EQ(previews.count, before + 1);
+    const QImage reset(QStringLiteral("Source/Thumbnail/preview.jpg"));
+    EXPECT_GT(reset.width(), reset.height());
 }
 
 TEST_F(SingleTest, ThumbnailAndPreviewFollowTheExifOrientation)
@@ -351,12 +380,12 @@ TEST_F(SingleTest, PreviewsComeFromThePixelsKeptAtThePick)
         pick_with_font(photo);
         ASSERT_TRUE(QFile::remove(photo));
         PreviewCounter previews(page);
-        testing::internal::CaptureStderr();
+        capture_console();
         page->fontsize_slider->setValue(page->fontsize_slider->value() == 110 ? 111 : 110);
         wait_idle();
         page->rotate_button->click();
         wait_idle();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << qPrintable(photo);
+        EXPECT_EQ(captured_console(), "") << qPrintable(photo);
         EXPECT_EQ(previews.count, 2) << qPrintable(photo);
         // Turned from the same pixels: the frame stands upright.
         const QImage turned(QStringLiteral("Source/Thumbnail/preview.jpg"));
@@ -395,7 +424,7 @@ TEST_F(SingleTest, ResetPreviewsEachChangedControlThenWritesItsOwnLabels)
     EXPECT_EQ(page->fontcolor_box->currentText(), QStringLiteral("墨黑"));
     EXPECT_EQ(page->name_box->currentText(), QStringLiteral("QuillMark+原文件名"));
     EXPECT_EQ(page->style_box->currentText(), QStringLiteral("Mi徕卡"));
-    EXPECT_EQ(page->rotatecount, 1);
+    EXPECT_EQ(page->rotatecount, 0);
 
     // The next preview rewrites them by its own rule.
     page->preview_button->click();
@@ -423,10 +452,10 @@ TEST_F(SingleTest, PreviewAsksForAFontFirst)
     // A cancelled font dialog leaves an empty font: the preview fails on
     // the console and asks nothing more.
     page->fontbox->setText(QStringLiteral("暂未选择字体"));
-    testing::internal::CaptureStderr();
+    capture_console();
     page->preview_button->click();
     wait_idle();
-    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+    EXPECT_FALSE(captured_console().empty());
     EXPECT_EQ(page->fontbox->text(), QString());
     EXPECT_EQ(dialogs->of_kind("warning").size(), 2u);
     EXPECT_EQ(dialogs->of_kind("file").size(), 2u);
@@ -534,10 +563,10 @@ TEST_F(SaveTest, FailingSaveKeepsTheConfigurationAndSaysSo)
     pick({photo});
     const QString output = path("QuillMark-IMG_2.JPG");
     dialogs->save_answers.push_back(output);
-    testing::internal::CaptureStderr();
+    capture_console();
     page->save_button->click();
     wait_idle();
-    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr()).trimmed();
+    const QString err = QString::fromStdString(captured_console()).trimmed();
 
     // Config.ini is written before the render fails.
     const Function::LastConfig stored = Function::load_config(page->data_root);
@@ -559,10 +588,10 @@ TEST_F(SaveTest, SavingOverTheSourceIsRefused)
     const QByteArray before = qm_fixture::read_file(photo);
     pick({photo});
     dialogs->save_answers.push_back(photo);
-    testing::internal::CaptureStderr();
+    capture_console();
     page->save_button->click();
     wait_idle();
-    testing::internal::GetCapturedStderr();
+    captured_console();
     EXPECT_EQ(qm_fixture::read_file(photo), before);
     EXPECT_EQ(dialogs->of_kind("warning").size(), 1u);
     EXPECT_TRUE(dialogs->of_kind("information").empty());
@@ -587,10 +616,10 @@ TEST_F(SaveTest, AFailedSaveSaysWhatIsWrongWithTheOutput)
         SCOPED_TRACE(c.name);
         dialogs->calls.clear();
         dialogs->save_answers.push_back(c.output);
-        testing::internal::CaptureStderr();
+        capture_console();
         page->save_button->click();
         wait_idle();
-        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr()).trimmed();
+        const QString err = QString::fromStdString(captured_console()).trimmed();
         const auto warnings = dialogs->of_kind("warning");
         ASSERT_EQ(warnings.size(), 1u);
         const QStringList lines = warnings[0].start.split(QLatin1Char('\n'));

@@ -6,6 +6,7 @@
 
 #include "heif_fixture.h"
 
+#include "engine/base/engine_error.h"
 #include "engine/record/exif_record.h"
 #include "engine/render/image_borde.h"
 #include "engine/stream/thumbnail.h"
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -347,7 +349,7 @@ TEST_F(WorkTest, AFontChosenWhileAPreviewFailsForWantOfOneTakesItsComplaintAway)
     window->show();
     page->fontbox->setText(QString()); // the font dialog was cancelled
     pick({write_photo(path("in"), QStringLiteral("a.JPG"))});
-    testing::internal::CaptureStderr();
+    capture_console();
 
     // The preview without a font is held; a font is chosen meanwhile.
     gate.arm();
@@ -372,10 +374,192 @@ TEST_F(WorkTest, AFontChosenWhileAPreviewFailsForWantOfOneTakesItsComplaintAway)
     page->font_button->click();
     gate.release();
     wait_idle();
-    testing::internal::GetCapturedStderr();
+    captured_console();
     EXPECT_TRUE(page->notice_label->isVisible());
     EXPECT_TRUE(page->notice_label->text().contains(QStringLiteral("yesterday")))
         << qPrintable(page->notice_label->text());
+}
+
+TEST_F(WorkTest, AJobThatThrowsEndsAsTheErrorOfThatJob)
+{
+    // A job's exception becomes its result's error text, whatever it throws.
+    PageWork work;
+    QString text_error;
+    QString unknown_error;
+    page_jobs::Picked picked;
+    page_jobs::Previewed previewed;
+    int done = 0;
+    work.run<QString>([]() -> QString { throw std::bad_alloc(); },
+                      [&](QString error) {
+                          text_error = error;
+                          ++done;
+                      });
+    work.run<QString>([]() -> QString { throw 7; },
+                      [&](QString error) {
+                          unknown_error = error;
+                          ++done;
+                      });
+    work.run<page_jobs::Picked>(
+        []() -> page_jobs::Picked {
+            throw Function::EngineError(QStringLiteral("big.jpg: too large"));
+        },
+        [&](page_jobs::Picked p) {
+            picked = p;
+            ++done;
+        });
+    work.run<page_jobs::Previewed>(
+        []() -> page_jobs::Previewed { throw std::runtime_error("no memory"); },
+        [&](page_jobs::Previewed p) {
+            previewed = p;
+            ++done;
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done == 4; }, 60000));
+    EXPECT_EQ(text_error, QStringLiteral("std::bad_alloc"));
+    EXPECT_FALSE(unknown_error.isEmpty());
+    EXPECT_EQ(picked.error, QStringLiteral("big.jpg: too large"));
+    EXPECT_TRUE(picked.thumbnail.isNull());
+    EXPECT_EQ(picked.record.entries().size(), Function::PhotoRecord::empty().entries().size());
+    EXPECT_EQ(previewed.error, QStringLiteral("no memory"));
+    EXPECT_EQ(work.running(), 0);
+
+    // On the page: a pick whose engine throws says it cannot be read.
+    page->work->before_job = [] { throw std::bad_alloc(); };
+    capture_console();
+    pick({write_photo(path("in"), QStringLiteral("a.JPG"))});
+    const QString err = QString::fromStdString(captured_console());
+    EXPECT_TRUE(err.contains(QStringLiteral("bad_alloc"))) << qPrintable(err);
+    EXPECT_EQ(page->notice_label->text(),
+              QStringLiteral("无法读取这张照片，它可能不是完好的 JPG 或 HEIF 文件。"));
+}
+
+TEST_F(WorkTest, ANewPickDoesNotWaitBehindAnOldDecode)
+{
+    const QString a = write_photo(path("in"), QStringLiteral("a.JPG"), 240, 160);
+    const QString b = write_photo(path("in"), QStringLiteral("b.JPG"), 160, 240);
+    const QString png = path("thumbnail.png");
+    auto latest = std::make_shared<std::atomic<quint64>>(1);
+    page_jobs::DecodedPhoto decoded;
+    decoded.reset(1);
+    std::mutex m;
+    std::condition_variable changed;
+    bool a_held = false;
+    bool a_released = false;
+    page_jobs::Picked a_picked;
+    std::thread old_pick([&] {
+        a_picked = page_jobs::pick(page->data_root, a, png, 1.0, latest, 1, decoded,
+                                   Function::RecordForm::Plain, [&] {
+                                       std::unique_lock<std::mutex> lock(m);
+                                       a_held = true;
+                                       changed.notify_all();
+                                       changed.wait(lock, [&] { return a_released; });
+                                   });
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait(lock, [&] { return a_held; });
+    }
+    latest->store(2);
+    decoded.reset(2);
+    auto new_pick = std::async(std::launch::async, [&] {
+        return page_jobs::pick(page->data_root, b, png, 1.0, latest, 2, decoded);
+    });
+    // Bounded: a pick stuck behind the held one would never end.
+    const bool ended = new_pick.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    {
+        std::lock_guard<std::mutex> lock(m);
+        a_released = true;
+        changed.notify_all();
+    }
+    old_pick.join();
+    ASSERT_TRUE(ended);
+    const page_jobs::Picked b_picked = new_pick.get();
+    EXPECT_FALSE(b_picked.dropped);
+    EXPECT_EQ(b_picked.shown, QSize(160, 240));
+    EXPECT_TRUE(a_picked.dropped) << "the older pick writes nothing";
+    EXPECT_EQ(QImage(png).size(), b_picked.thumbnail.size());
+}
+
+TEST_F(WorkTest, WhileAPickLoadsItsOldFactsCannotBeEditedAndTheLineSaysSo)
+{
+    pick_with_font(write_photo(path("in"), QStringLiteral("a.JPG")));
+    const QString b = write_photo(
+        path("in"), QStringLiteral("b.JPG"), 240, 160,
+        [](Exiv2::ExifData& exif) { exif["Exif.Image.Model"] = "Another Model"; });
+    const auto fields = [&] {
+        QList<QLineEdit*> edits;
+        for (QWidget* widget : widgets(pages->info_editlayout))
+            if (auto* edit = qobject_cast<QLineEdit*>(widget))
+                edits << edit;
+        return edits;
+    };
+    ASSERT_EQ(fields().size(), 10);
+
+    gate.arm();
+    dialogs->files_answers.push_back({b});
+    page->change_button->click();
+    wait_held();
+    for (QLineEdit* edit : fields())
+        EXPECT_FALSE(edit->isEnabled()) << qPrintable(edit->text());
+    EXPECT_TRUE(page->notice_label->isVisibleTo(pages->page_4));
+    EXPECT_EQ(page->notice_label->text(), QStringLiteral("正在读取照片……"));
+    // A save takes the fields at its press: it waits for the new ones.
+    EXPECT_FALSE(page->save_button->isEnabled());
+    EXPECT_TRUE(page->preview_button->isEnabled());
+
+    gate.release();
+    wait_idle();
+    QStringList shown;
+    for (QLineEdit* edit : fields()) {
+        EXPECT_TRUE(edit->isEnabled());
+        shown << edit->text();
+    }
+    QStringList expected;
+    const Function::PhotoRecord record = Function::get_exif(b);
+    for (const auto& [key, value] : record.entries())
+        expected << value;
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Another Model")));
+    EXPECT_TRUE(page->save_button->isEnabled());
+    EXPECT_FALSE(page->notice_label->isVisibleTo(pages->page_4));
+}
+
+TEST_F(WorkTest, APreviewPressedWhileAPickLoadsRunsWhenItEnds)
+{
+    pick_with_font(write_photo(path("in"), QStringLiteral("a.JPG"), 240, 160));
+    const QString b = write_photo(path("in"), QStringLiteral("b.JPG"), 160, 240);
+    PreviewCounter previews(page);
+    gate.arm();
+    dialogs->files_answers.push_back({b});
+    page->change_button->click();
+    wait_held();
+    page->preview_button->click();
+    gate.release();
+    wait_idle();
+    EXPECT_EQ(previews.count, 1);
+    EXPECT_EQ(shown_image(page->pic_label), expected_preview());
+}
+
+TEST_F(WorkTest, AFirstPicksButtonsStandDisabledUntilItsPhotoShows)
+{
+    page->fontbox->setText(fixed_font());
+    gate.arm();
+    dialogs->files_answers.push_back({write_photo(path("in"), QStringLiteral("a.JPG"))});
+    page->change_button->click();
+    wait_held();
+    const QList<QWidget*> buttons = widgets(pages->button_layout);
+    EXPECT_EQ(widget_texts(pages->button_layout), (QStringList{"重置", "旋转", "预览", "保存"}));
+    for (QWidget* button : buttons)
+        EXPECT_FALSE(button->isEnabled());
+
+    gate.release();
+    wait_idle();
+    EXPECT_EQ(widgets(pages->button_layout), buttons);
+    for (QWidget* button : buttons)
+        EXPECT_TRUE(button->isEnabled());
+    PreviewCounter previews(page);
+    page->preview_button->click();
+    wait_idle();
+    EXPECT_EQ(previews.count, 1);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -132,7 +133,10 @@ public:
             for (; k < n; ++k) {
                 if (on_wait)
                     on_wait(k);
-                Slot& slot = wait_for(k);
+                Slot* waited = wait_for(k);
+                if (!waited)
+                    break;
+                Slot& slot = *waited;
                 if (slot.file.ok) {
                     try {
                         // Never over a file that exists, made by anyone.
@@ -243,9 +247,11 @@ private:
         changed_.notify_all();
     }
 
+    bool cancelled() const { return options_.cancel && options_.cancel->load(); }
+
     void abandon_if_stopped(const QString& output) const
     {
-        if (cancel_)
+        if (cancel_ || cancelled())
             throw EngineError(QStringLiteral("%1: abandoned").arg(output));
     }
 
@@ -272,10 +278,13 @@ private:
         changed_.notify_all();
     }
 
-    Slot& wait_for(int k)
+    // Null once the run is cancelled.
+    Slot* wait_for(int k)
     {
         std::unique_lock<std::mutex> lock(m_);
         for (;;) {
+            if (cancelled())
+                return nullptr;
             // Each photo finished meanwhile is told one by one, outside the lock.
             if (options_.on_rendered && reported_ < rendered_) {
                 const int count = ++reported_;
@@ -285,8 +294,12 @@ private:
                 continue;
             }
             if (slots_[size_t(k)].done)
-                return slots_[size_t(k)];
-            changed_.wait(lock);
+                return &slots_[size_t(k)];
+            // A cancel comes from outside, unannounced: looked at now and then.
+            if (options_.cancel)
+                changed_.wait_for(lock, std::chrono::milliseconds(50));
+            else
+                changed_.wait(lock);
         }
     }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -25,6 +26,10 @@ struct BatchOptions {
     // When given, runs on the worker about to render photo `index`, before
     // anything of it is read. A test seam: it holds a photo back.
     std::function<void(int index)> before_render;
+    // When given and set, the run ends soon: renders in flight are
+    // abandoned with their temporary files, nothing more is committed, and
+    // the outputs already in place stay.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // The outcome of one file, reported in list order.
@@ -40,7 +45,7 @@ struct BatchFile {
 struct BatchSummary {
     int written = 0;
     int failed = 0;
-    int skipped = 0; // not reached: the run stopped at a failure
+    int skipped = 0; // not reached: the run stopped at a failure or was cancelled
     int most_at_once = 0; // the most photos that were rendering at one time
 };
 

@@ -118,6 +118,8 @@ QString save_failure(const QString& photo, const QString& output, const QString&
     return reason == kNoReason ? file_at_fault(photo, output, error) : reason;
 }
 
+QString loading_photo() { return QStringLiteral("正在读取照片……"); }
+
 QString unreadable_photo()
 {
     return QStringLiteral("无法读取这张照片，它可能不是完好的 JPG 或 HEIF 文件。");

@@ -29,6 +29,9 @@ QString save_failure(const QString& photo, const QString& output, const QString&
 // Whether a failure line gives the font as its reason.
 bool about_font(const QString& notice);
 
+// A picked photo still being read.
+QString loading_photo();
+
 // A picked photo whose picture cannot be shown.
 QString unreadable_photo();
 

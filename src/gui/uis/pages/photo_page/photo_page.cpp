@@ -7,11 +7,13 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "engine/base/quiet_stderr.h"
 #include "engine/layout/frame_style.h"
 #include "engine/settings/last_config.h"
 #include "engine/settings/render_defaults.h"
 #include "engine/settings/setting_switches.h"
 #include "gui/core/json_themes.h"
+#include "gui/uis/pages/photo_page/page_console.h"
 #include "gui/uis/pages/photo_page/path_label.h"
 #include "gui/uis/pages/photo_page/photo_choices.h"
 #include "gui/uis/pages/photo_page/photo_files.h"
@@ -63,6 +65,9 @@ PhotoPage::PhotoPage(MainWindow* main_window)
     : QObject(main_window), window(main_window),
       dialogs(std::make_unique<ThemedPhotoDialogs>(*main_window->themes))
 {
+    // Taken before anything is decoded: a HEIF decode quiets file
+    // descriptor 2, and the page's failure lines must still be seen.
+    Function::own_stderr();
     create_controls();
 
     Ui_MainPages* pages = window->ui->load_pages.get();
@@ -77,10 +82,14 @@ PhotoPage::PhotoPage(MainWindow* main_window)
     place(pages->input_layout, change_button);
     connect(change_button, &QPushButton::clicked, this, [this] { page_choose_btn(); });
     // The current photo's facts are read again in the chosen form: its
-    // fields show at once what the frame will print.
+    // fields show at once what the frame will print, and the frame follows
+    // at once, as for every other control.
     connect(tidy_toggle, &QCheckBox::toggled, this, [this] {
-        if (directory.size() == 1)
-            guarded([this] { show(); });
+        if (directory.size() != 1)
+            return;
+        guarded([this] { show(); });
+        if (controls_connected_)
+            page_preview_btn();
     });
 
     show_path_elided(pages->file_label);
@@ -90,7 +99,12 @@ PhotoPage::PhotoPage(MainWindow* main_window)
     pages->page_4->installEventFilter(this);
 }
 
-PhotoPage::~PhotoPage() { delete work; }
+PhotoPage::~PhotoPage()
+{
+    // A running batch ends soon, keeping the outputs in place.
+    batch_cancel->store(true);
+    delete work;
+}
 
 bool PhotoPage::idle() const { return work->running() == 0 && !preview_pending_ && !queued_save_; }
 
@@ -460,8 +474,7 @@ void PhotoPage::guarded(const std::function<void()>& step) const
     try {
         step();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        std::fflush(stderr);
+        console_line(QString::fromUtf8(error.what()));
     }
 }
 

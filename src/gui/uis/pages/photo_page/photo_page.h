@@ -141,6 +141,11 @@ public:
     // No pick, preview, save or batch is in flight or waiting.
     bool idle() const;
 
+    // Set when the page goes: a running batch stops at once.
+    const std::shared_ptr<std::atomic<bool>> batch_cancel = std::make_shared<std::atomic<bool>>(false);
+    // Test seam: runs on the batch's worker before photo `index` renders.
+    std::function<void(int index)> before_batch_render;
+
     // Scratch files, relative to the working folder.
     static const QString kThumbnailFile;
     static const QString kPreviewFile;
@@ -166,6 +171,8 @@ private:
     BatchSnapshot read_controls(const QStringList& file_list = {}) const;
 
     void show();
+    // While a pick loads: the old facts cannot be edited, and a line says why.
+    void show_loading();
     void show_picked(const page_jobs::Picked& picked);
     void preview();
     void save();

@@ -6,6 +6,7 @@
 #include "engine/batch/batch_outputs.h"
 #include "engine/batch/batch_runner.h"
 #include "gui/core/functions.h"
+#include "gui/uis/pages/photo_page/page_console.h"
 #include "gui/uis/pages/photo_page/photo_messages.h"
 #include "gui/uis/pages/photo_page/work/page_work.h"
 #include "gui/uis/pages/ui_main_pages.h"
@@ -90,9 +91,8 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
         const QString message =
             QStringLiteral("输出文件会覆盖源照片：\n%1\n请选择其他文件夹或保存方式，本次未写入任何文件。")
                 .arg(plan.clash_source);
-        std::fprintf(stderr, "%s: the output would overwrite the source photo\n",
-                     qPrintable(plan.clash_output));
-        std::fflush(stderr);
+        console_line(plan.clash_output +
+                     QStringLiteral(": the output would overwrite the source photo"));
         dialogs->warning(window, QStringLiteral("提示"), message);
         return;
     }
@@ -102,6 +102,8 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
     const int n = int(s.file_list.size());
     Function::BatchOptions options;
     options.stop_on_error = true;
+    options.cancel = batch_cancel.get();
+    options.before_render = before_batch_render;
 
     // The ring counts the photos finished, as they finish, from nothing.
     const auto show_share = [this, n](int done) {
@@ -127,8 +129,7 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
         if (!f.ok) {
             // Back to the photos whose outputs are in place.
             show_share(f.index);
-            std::fprintf(stderr, "%s\n", qPrintable(f.error));
-            std::fflush(stderr);
+            console_line(f.error);
             // The outputs already written stay; the person learns where it stopped.
             dialogs->warning(window, QStringLiteral("提示"),
                              photo_messages::with_detail(
@@ -160,8 +161,7 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
         },
         [this](QString error) {
             if (!error.isEmpty()) {
-                std::fprintf(stderr, "%s\n", qPrintable(error));
-                std::fflush(stderr);
+                console_line(error);
             }
             batch_running_ = false;
             set_work_controls_enabled(true);

@@ -12,6 +12,7 @@
 #include "gui/core/functions.h"
 #include "gui/core/json_themes.h"
 #include "gui/uis/pages/photo_page/photo_choices.h"
+#include "gui/uis/pages/photo_page/page_console.h"
 #include "gui/uis/pages/photo_page/photo_messages.h"
 #include "gui/uis/pages/photo_page/work/page_work.h"
 #include "gui/uis/pages/ui_main_pages.h"
@@ -34,8 +35,12 @@ const QString kPhotoFilters = QStringLiteral(
 void PhotoPage::page_choose_btn()
 {
     guarded([this] {
-        directory = dialogs->open_files(nullptr, QStringLiteral("选取文件"), config.path(),
-                                        kPhotoFilters);
+        const QStringList picked = dialogs->open_files(nullptr, QStringLiteral("选取文件"),
+                                                       config.path(), kPhotoFilters);
+        // A cancelled dialog leaves the photo or batch as it was.
+        if (picked.isEmpty())
+            return;
+        directory = picked;
         page_show();
     });
 }
@@ -51,6 +56,8 @@ void PhotoPage::page_show()
 void PhotoPage::Single_file(const QString& file)
 {
     file_label()->setText(file);
+    // A new photo starts upright.
+    rotatecount = 0;
     show();
 }
 
@@ -65,6 +72,22 @@ void PhotoPage::show()
     decoded_->reset(ticket);
     ++picks_running_;
     // The old photo's picture and fields stay, dimmed, until the new ones come.
+    show_loading();
+    Ui_MainPages* pages = window->ui->load_pages.get();
+    if (batch_save_button_ && pages->button_layout->indexOf(batch_save_button_) >= 0)
+        clear_widget(pages->button_layout);
+    // A first pick's buttons stand from its start, disabled until its photo
+    // shows, so that no press meets an empty row or the batch's button.
+    if (!preview_button) {
+        single_button();
+        for (PyPushButton* button :
+             {reset_button.data(), rotate_button.data(), preview_button.data(), save_button.data()})
+            button->setEnabled(false);
+    }
+    // A press of 预览 meanwhile waits for the new facts; a save, which
+    // takes the fields at its press, waits until they are there.
+    if (save_button)
+        save_button->setEnabled(false);
     const Function::RecordForm form = tidy_toggle->isChecked() ? Function::RecordForm::Tidy
                                                                : Function::RecordForm::Plain;
     work->run<page_jobs::Picked>(
@@ -78,6 +101,17 @@ void PhotoPage::show()
                 guarded([&] { show_picked(picked); });
             drain();
         });
+}
+
+void PhotoPage::show_loading()
+{
+    // Nothing typed into the old facts could survive the new ones.
+    const QLayout* fields = window->ui->load_pages->info_editlayout;
+    for (int i = 0; i < fields->count(); ++i) {
+        if (auto* edit = qobject_cast<QLineEdit*>(fields->itemAt(i)->widget()))
+            edit->setEnabled(false);
+    }
+    show_failure(photo_messages::loading_photo());
 }
 
 void PhotoPage::show_picked(const page_jobs::Picked& picked)
@@ -107,20 +141,24 @@ void PhotoPage::show_picked(const page_jobs::Picked& picked)
         pages->info_editlayout->addWidget(edit);
     }
 
-    if (batch_save_button_ && pages->button_layout->indexOf(batch_save_button_) >= 0)
-        clear_widget(pages->button_layout);
-
     if (picked.thumbnail.isNull()) {
         // No picture rather than the previous photo's beside the new name.
         clear_widget(pages->picturelayout);
+        // A first pick that fails leaves no buttons that cannot work.
+        if (preview_button && !preview_button->isEnabled())
+            clear_widget(pages->button_layout);
+        else if (save_button)
+            save_button->setEnabled(true);
         show_failure(photo_messages::unreadable_photo(), picked.error);
-        std::fprintf(stderr, "%s\n", qPrintable(picked.error));
-        std::fflush(stderr);
+        console_line(picked.error);
         return;
     }
     show_image(picked.thumbnail, picked.shown);
     font_set();
     single_button();
+    for (PyPushButton* button :
+         {reset_button.data(), rotate_button.data(), preview_button.data(), save_button.data()})
+        button->setEnabled(true);
     show_start_refusal();
 }
 
@@ -252,6 +290,10 @@ void PhotoPage::page_preview_btn()
 
 void PhotoPage::preview()
 {
+    // Only a single photo has a picture to preview: after a batch its
+    // ring stays.
+    if (directory.size() != 1)
+        return;
     write_value_labels();
     exif_dict = new_exif(exif_dict);
     if (ask_font_if_missing()) {
@@ -306,8 +348,7 @@ void PhotoPage::start_preview()
             preview_running_ = false;
             if (ticket == photo_ticket_ && !*cancel) {
                 if (!previewed.error.isEmpty()) {
-                    std::fprintf(stderr, "%s\n", qPrintable(previewed.error));
-                    std::fflush(stderr);
+                    console_line(previewed.error);
                     const QString reason = photo_messages::render_failure(o.file, o.look.font,
                                                                           o.record);
                     // In batch mode there is no picture a preview could stand
@@ -336,8 +377,7 @@ void PhotoPage::drop_preview()
 void PhotoPage::save_failed(const QString& file, const QString& output, const QString& font,
                             const Function::PhotoRecord& record, const QString& error)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
-    std::fflush(stderr);
+    console_line(error);
     // A save that did not happen must not look like one that did.
     dialogs->warning(window, QStringLiteral("提示"),
                      photo_messages::with_detail(
@@ -394,6 +434,10 @@ void PhotoPage::save()
 void PhotoPage::page_reset_btn()
 {
     guarded([this] {
+        // The turn goes with the rest; when it was all that changed, the
+        // picture still follows.
+        const bool turned = rotatecount % 4 != 0;
+        rotatecount = 0;
         // Each set that changes a value emits at once: a preview-connected
         // control runs its preview on the spot.
         fontsize_slider->setValue(100);
@@ -404,6 +448,8 @@ void PhotoPage::page_reset_btn()
         horizontal_blank_slider->setValue(99);
         fontcolor_box->setCurrentIndex(0);
         name_box->setCurrentIndex(0);
+        if (turned)
+            preview();
 
         bottom_blank_label2->setText(QString::number(bottom_blank_slider->value() + 1));
         horizontal_blank_label2->setText(QString::number(horizontal_blank_slider->value() + 1));

@@ -14,17 +14,19 @@
 namespace page_jobs {
 
 namespace {
-// One pick at a time writes the thumbnail file.
+// One pick at a time writes the thumbnail file; the reading and decoding
+// before it run unlocked, so a new pick never waits behind an old decode.
 QMutex pick_lock;
 } // namespace
 
 Picked pick(const Function::DataRoot& data, const QString& file, const QString& png,
             qreal pixel_ratio, std::shared_ptr<const std::atomic<quint64>> latest, quint64 ticket,
-            DecodedPhoto& decoded, Function::RecordForm form)
+            DecodedPhoto& decoded, Function::RecordForm form,
+            const std::function<void()>& before_write)
 {
     Picked out;
-    const QMutexLocker lock(&pick_lock);
-    if (latest->load() != ticket) {
+    const auto stale = [&] { return latest->load() != ticket; };
+    if (stale()) {
         out.dropped = true;
         return out;
     }
@@ -35,19 +37,31 @@ Picked pick(const Function::DataRoot& data, const QString& file, const QString& 
     } catch (const std::exception&) {
         out.record = Function::PhotoRecord::empty();
     }
+    std::optional<Function::ReducedPhoto> photo;
     try {
         // One decode, at the scale the previews need, gives the thumbnail too.
-        const Function::ReducedPhoto photo = bytes.isEmpty()
-            ? Function::decode_reduced(data, file, pixel_ratio)
-            : Function::decode_reduced(data, bytes, file, pixel_ratio);
-        const QImage thumbnail = Function::reduced_thumbnail(photo, pixel_ratio);
-        Function::write_png(thumbnail, png);
-        out.shown = Function::thumbnail_shown_size(photo.upright.apply(photo.full));
-        out.thumbnail = thumbnail;
-        decoded.put(file, photo, ticket);
-        return out;
+        photo = bytes.isEmpty() ? Function::decode_reduced(data, file, pixel_ratio)
+                                : Function::decode_reduced(data, bytes, file, pixel_ratio);
     } catch (const std::exception&) {
         // Read as before below, which says why.
+    }
+    if (before_write)
+        before_write();
+    const QMutexLocker lock(&pick_lock);
+    if (stale()) {
+        out.dropped = true;
+        return out;
+    }
+    if (photo) {
+        try {
+            const QImage thumbnail = Function::reduced_thumbnail(*photo, pixel_ratio);
+            Function::write_png(thumbnail, png);
+            out.shown = Function::thumbnail_shown_size(photo->upright.apply(photo->full));
+            out.thumbnail = thumbnail;
+            decoded.put(file, *photo, ticket);
+            return out;
+        } catch (const std::exception&) {
+        }
     }
     try {
         out.shown = bytes.isEmpty() ? Function::make_thumbnail(file, png, pixel_ratio)

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,7 +23,8 @@
 namespace page_jobs {
 
 struct Picked {
-    Function::PhotoRecord record; // the empty record when it cannot be read
+    // The empty record when it cannot be read.
+    Function::PhotoRecord record = Function::PhotoRecord::empty();
     QImage thumbnail; // null when the picture cannot be shown
     QSize shown; // its size on screen
     QString error; // why the picture cannot be shown
@@ -34,12 +36,13 @@ class DecodedPhoto;
 // The record and the thumbnail of a picked photo, from one read of the
 // file; the thumbnail is written to `png`. The photo is decoded once, at
 // the reduced scale its previews need, and its pixels left in `decoded`
-// for them. A pick
-// whose `ticket` is no longer `latest` when its turn comes writes nothing,
-// so the scratch file ends as the newest pick's.
+// for them. A pick whose `ticket` is no longer `latest` when it comes to
+// write writes nothing, so the scratch file ends as the newest pick's.
+// `before_write` (a test seam) runs between the decode and the write.
 Picked pick(const Function::DataRoot& data, const QString& file, const QString& png,
             qreal pixel_ratio, std::shared_ptr<const std::atomic<quint64>> latest, quint64 ticket,
-            DecodedPhoto& decoded, Function::RecordForm form = Function::RecordForm::Plain);
+            DecodedPhoto& decoded, Function::RecordForm form = Function::RecordForm::Plain,
+            const std::function<void()>& before_write = {});
 
 // One render as the controls gave it.
 struct Order {

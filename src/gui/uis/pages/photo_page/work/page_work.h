@@ -5,8 +5,25 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
+
+#include <QString>
+
+// The outcome of a job that threw: its text as the job's error (a job
+// gives either a text, empty on success, or a value with an `error` text).
+template <class R> R failed_job(const QString& detail)
+{
+    if constexpr (std::is_same_v<R, QString>) {
+        return detail.isEmpty() ? QStringLiteral("failed") : detail;
+    } else {
+        R out{};
+        out.error = detail.isEmpty() ? QStringLiteral("failed") : detail;
+        return out;
+    }
+}
 
 // Runs the page's engine work on threads of its own and hands each result
 // back on the UI thread, so the window keeps painting while a photo is
@@ -31,10 +48,18 @@ public:
             done(std::move(result));
         });
         change_running(+1);
-        watcher->setFuture(QtConcurrent::run(&pool_, [this, job] {
-            if (before_job)
-                before_job();
-            return job();
+        watcher->setFuture(QtConcurrent::run(&pool_, [this, job]() -> R {
+            // Whatever a job throws (a bad allocation, say) is its failure,
+            // never an exception in the slot that takes its result.
+            try {
+                if (before_job)
+                    before_job();
+                return job();
+            } catch (const std::exception& error) {
+                return failed_job<R>(QString::fromUtf8(error.what()));
+            } catch (...) {
+                return failed_job<R>(QString());
+            }
         }));
     }
 
