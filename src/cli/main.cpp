@@ -208,8 +208,13 @@ int main(int argc, char** argv)
             }
             if (!a.render.font_given)
                 a.render.look.font = data.fixed_font();
-            a.render.look.tidy_values = a.render.look.tidy_values ||
-                read_tidy_values(data.settings());
+            try {
+                a.render.look.tidy_values = a.render.look.tidy_values ||
+                    read_tidy_values(data.settings());
+            } catch (const EngineError& e) {
+                fail(e.message());
+                return kBatchNotRun;
+            }
             return run_batch_command(data, a);
         }
         if (command == QStringLiteral("make-photo"))
