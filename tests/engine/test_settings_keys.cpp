@@ -91,18 +91,32 @@ TEST(SettingsKeys, CommandLineStopsWithTheLine)
 {
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
-    write(data.filePath(QStringLiteral("settings.json")),
-          R"({"make_dict": {"Canon": "Canon"}, "tidy_values": "true"})");
     const QString photo = QStringLiteral(QM_SAMPLES_DIR "/jpeg/Apple_iPhone_4.jpg");
+    const QStringList record{QStringLiteral("record"), photo};
+    const QStringList render{QStringLiteral("render"), photo, data.filePath(QStringLiteral("o.jpg"))};
+    const QStringList batch{QStringLiteral("batch"), QStringLiteral("--out"), data.path(), photo};
     const struct {
+        const char* settings;
         QStringList args;
         int code;
+        const char* says;
     } cases[] = {
-        {{QStringLiteral("record"), photo}, 1},
-        {{QStringLiteral("render"), photo, data.filePath(QStringLiteral("o.jpg"))}, 1},
-        {{QStringLiteral("batch"), QStringLiteral("--out"), data.path(), photo}, 2},
+        {R"({"make_dict": {"Apple": "Apple"}, "tidy_values": "true"})", record, 1,
+         R"("tidy_values" must be true or false, not a text)"},
+        {R"({"make_dict": {"Apple": "Apple"}, "tidy_values": "true"})", render, 1,
+         R"("tidy_values" must be true or false, not a text)"},
+        {R"({"make_dict": {"Apple": "Apple"}, "strip_gps": 1})", render, 1,
+         R"("strip_gps" must be true or false, not 1)"},
+        {R"({"make_dict": {"Apple": "Apple"}, "tidy_values": "true"})", batch, 2,
+         R"("tidy_values" must be true or false, not a text)"},
+        {R"({"make_dict": {"Apple": "Apple"}, "strip_gps": "no"})", batch, 2,
+         R"("strip_gps" must be true or false, not a text)"},
+        {R"({"make_dict": {"Apple": "Apple"}, "render_memory_mb": "lots"})", batch, 2,
+         R"("render_memory_mb" must be a positive whole number of MiB, not a text)"},
+        {R"({"make_dict": {"Apple": 1}})", batch, 2, R"("make_dict"/"Apple" must be a text, not 1)"},
     };
     for (const auto& c : cases) {
+        write(data.filePath(QStringLiteral("settings.json")), c.settings);
         QProcess p;
         p.start(QDir::current().absoluteFilePath(QStringLiteral("quillmark-cli")),
                 QStringList{QStringLiteral("--data"), data.path()} + c.args);
@@ -110,8 +124,7 @@ TEST(SettingsKeys, CommandLineStopsWithTheLine)
         const QString err = QString::fromUtf8(p.readAllStandardError());
         EXPECT_EQ(p.exitCode(), c.code) << c.args.first().toStdString() << ": " << err.toStdString();
         EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
-        EXPECT_TRUE(err.contains(QLatin1String(R"("tidy_values" must be true or false, not a text)")))
-            << err.toStdString();
+        EXPECT_TRUE(err.contains(QLatin1String(c.says))) << err.toStdString();
         EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("o.jpg"))));
     }
 }
