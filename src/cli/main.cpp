@@ -8,9 +8,11 @@
 #include "cli/record_json.h"
 
 #include "engine/base/engine_error.h"
+#include "engine/base/memory_budget.h"
 #include "engine/base/quiet_stderr.h"
 #include "engine/layout/frame_style.h"
 #include "engine/record/exif_record.h"
+#include "engine/record/make_dict.h"
 #include "engine/render/image_borde.h"
 #include "engine/settings/install_paths.h"
 #include "engine/settings/setting_switches.h"
@@ -215,9 +217,20 @@ int main(int argc, char** argv)
             }
             if (!a.render.font_given)
                 a.render.look.font = data.fixed_font();
-            a.render.look.tidy_values = a.render.look.tidy_values ||
-                read_tidy_values(data.settings());
-            a.render.look.focal_35mm = a.render.look.focal_35mm || read_focal_35mm(data.settings());
+            // A settings file every photo would fail on stops the batch
+            // before it starts.
+            try {
+                a.render.look.tidy_values = a.render.look.tidy_values ||
+                    read_tidy_values(data.settings());
+                a.render.look.focal_35mm =
+                    a.render.look.focal_35mm || read_focal_35mm(data.settings());
+                read_strip_gps(data.settings());
+                read_memory_budget(data.settings());
+                read_make_dict(data.settings());
+            } catch (const EngineError& e) {
+                fail(e.message());
+                return kBatchNotRun;
+            }
             return run_batch_command(data, a);
         }
         if (command == QStringLiteral("make-photo"))

@@ -45,6 +45,12 @@ struct HeifGrid {
     // its start), so that with `without_sps` no part of the file tells the
     // coded size.
     bool data_without_sequence_header = false;
+    // What the HEVC sequence parameter set says the tile codes, each side;
+    // 0 leaves it as the encoder wrote it.
+    int coded_tile = 0;
+    // The primary image is the one tile itself, coded whole, in place of a
+    // grid of them.
+    bool single = false;
 };
 
 namespace grid_detail {
@@ -121,6 +127,132 @@ inline QByteArray length_prefixed_parameter_sets(const QByteArray& hvcc_box)
     return out;
 }
 
+// Bits of a NAL unit's payload, read and written most significant first;
+// emulation prevention bytes are taken out on reading, put back on writing.
+struct NalBits {
+    std::vector<int> bits;
+    size_t at = 0;
+
+    static NalBits of(const QByteArray& nal)
+    {
+        NalBits b;
+        int zeros = 0;
+        for (const char ch : nal) {
+            const auto byte = quint8(ch);
+            if (zeros >= 2 && byte == 3) {
+                zeros = 0;
+                continue;
+            }
+            zeros = byte == 0 ? zeros + 1 : 0;
+            for (int i = 7; i >= 0; --i)
+                b.bits.push_back(byte >> i & 1);
+        }
+        return b;
+    }
+    quint64 read(int n)
+    {
+        quint64 v = 0;
+        for (int i = 0; i < n; ++i)
+            v = v << 1 | quint64(bits.at(at++));
+        return v;
+    }
+    quint64 ue()
+    {
+        int zeros = 0;
+        while (read(1) == 0)
+            ++zeros;
+        return (quint64(1) << zeros) - 1 + read(zeros);
+    }
+    void put(quint64 v, int n, std::vector<int>& out) const
+    {
+        for (int i = n - 1; i >= 0; --i)
+            out.push_back(int(v >> i & 1));
+    }
+    void put_ue(quint64 v, std::vector<int>& out) const
+    {
+        int length = 0;
+        while ((v + 1) >> (length + 1))
+            ++length;
+        put(0, length, out);
+        put(v + 1, length + 1, out);
+    }
+    static QByteArray nal(const std::vector<int>& bits)
+    {
+        QByteArray out;
+        int zeros = 0;
+        for (size_t i = 0; i < bits.size(); i += 8) {
+            int byte = 0;
+            for (size_t k = 0; k < 8; ++k)
+                byte = byte << 1 | (i + k < bits.size() ? bits[i + k] : 0);
+            if (zeros >= 2 && byte <= 3) {
+                out.append('\3');
+                zeros = 0;
+            }
+            zeros = byte == 0 ? zeros + 1 : 0;
+            out.append(char(byte));
+        }
+        return out;
+    }
+};
+
+// A sequence parameter set saying it codes `width` x `height`, the rest of
+// it as it was.
+inline QByteArray sps_coding(const QByteArray& sps, int width, int height)
+{
+    NalBits b = NalBits::of(sps);
+    b.read(16 + 4);
+    const int sub_layers = int(b.read(3));
+    b.read(1 + 88 + 8);
+    std::vector<int> profile, level;
+    for (int i = 0; i < sub_layers; ++i) {
+        profile.push_back(int(b.read(1)));
+        level.push_back(int(b.read(1)));
+    }
+    if (sub_layers > 0)
+        b.read(2 * (8 - sub_layers));
+    for (int i = 0; i < sub_layers; ++i)
+        b.read((profile[size_t(i)] ? 88 : 0) + (level[size_t(i)] ? 8 : 0));
+    b.ue();
+    if (b.ue() == 3)
+        b.read(1);
+    std::vector<int> out(b.bits.begin(), b.bits.begin() + std::ptrdiff_t(b.at));
+    b.ue();
+    b.ue();
+    b.put_ue(quint64(width), out);
+    b.put_ue(quint64(height), out);
+    // The payload ends in a stop bit and zeros up to the byte: shifted, the
+    // zeros that no longer fill a byte are dropped.
+    size_t end = b.bits.size();
+    while (end > b.at && b.bits[end - 1] == 0)
+        --end;
+    out.insert(out.end(), b.bits.begin() + std::ptrdiff_t(b.at),
+               b.bits.begin() + std::ptrdiff_t(end));
+    return NalBits::nal(out);
+}
+
+// An hvcC box whose sequence parameter set says it codes `width` x `height`.
+inline QByteArray hvcc_coding(const QByteArray& hvcc_box, int width, int height)
+{
+    QByteArray b = hvcc_box.mid(8);
+    qsizetype at = 22;
+    const int arrays = quint8(b[at++]);
+    for (int a = 0; a < arrays; ++a) {
+        const int type = quint8(b[at]) & 0x3F;
+        const int count = quint8(b[at + 1]) << 8 | quint8(b[at + 2]);
+        at += 3;
+        for (int n = 0; n < count; ++n) {
+            const int length = quint8(b[at]) << 8 | quint8(b[at + 1]);
+            if (type == 33) {
+                const QByteArray sps = sps_coding(b.mid(at + 2, length), width, height);
+                b.replace(at, 2 + length, be(quint64(sps.size()), 2) + sps);
+                return box("hvcC", b);
+            }
+            at += 2 + length;
+        }
+    }
+    throw std::runtime_error("heif_grid_fixture: no sequence parameter set");
+}
+
 } // namespace grid_detail
 
 inline QByteArray make_heif_grid(const HeifGrid& g)
@@ -154,6 +286,8 @@ inline QByteArray make_heif_grid(const HeifGrid& g)
             data = rest;
     } else {
         config = find_box(single, "hvcC");
+        if (g.coded_tile)
+            config = hvcc_coding(config, g.coded_tile, g.coded_tile);
         if (g.without_sps) {
             if (!g.data_without_sequence_header)
                 data = length_prefixed_parameter_sets(config) + data;
@@ -170,6 +304,32 @@ inline QByteArray make_heif_grid(const HeifGrid& g)
     const QByteArray descriptor = QByteArray(1, '\0') + QByteArray(1, char(wide ? 1 : 0)) +
         be(quint64(g.rows - 1), 1) + be(quint64(g.columns - 1), 1) + be(width, wide ? 4 : 2) +
         be(height, wide ? 4 : 2);
+
+    const QByteArray ftyp = g.av1 ? box("ftyp", QByteArray("avif") + be(0, 4) + "mif1avif")
+                                  : box("ftyp", QByteArray("heic") + be(0, 4) + "mif1heic");
+    if (g.single) {
+        // Item 1, the tile coded whole, its data in mdat.
+        const QByteArray iinf = full_box(
+            "iinf", 0,
+            be(1, 2) +
+                full_box("infe", 2,
+                         be(1, 2) + be(0, 2) + (g.av1 ? "av01" : "hvc1") + QByteArray(1, '\0')));
+        const QByteArray iprp = box(
+            "iprp",
+            box("ipco", config + full_box("ispe", 0, be(tile_side, 4) + be(tile_side, 4))) +
+                full_box("ipma", 0, be(1, 4) + be(1, 2) + be(2, 1) + be(0x81, 1) + be(0x02, 1)));
+        auto meta_with = [&](qint64 mdat_body) {
+            const QByteArray iloc = full_box("iloc", 1,
+                                             be(0x4400, 2) + be(1, 2) + be(1, 2) + be(0, 2) +
+                                                 be(0, 2) + be(1, 2) + be(quint64(mdat_body), 4) +
+                                                 be(quint64(data.size()), 4));
+            return full_box("meta", 0,
+                            full_box("hdlr", 0, be(0, 4) + "pict" + QByteArray(13, '\0')) +
+                                full_box("pitm", 0, be(1, 2)) + iinf + iprp + iloc);
+        };
+        const qint64 mdat_body = ftyp.size() + meta_with(0).size() + 8;
+        return ftyp + meta_with(mdat_body) + box("mdat", data);
+    }
 
     // Item 1 is the grid (in idat), items 2... the tiles (in mdat).
     QByteArray infe = full_box("infe", 2, be(1, 2) + be(0, 2) + "grid" + QByteArray(1, '\0'));
@@ -210,13 +370,26 @@ inline QByteArray make_heif_grid(const HeifGrid& g)
                             full_box("pitm", 0, be(1, 2)) + iinf + iref + iprp + iloc +
                             box("idat", descriptor));
     };
-    const QByteArray ftyp = g.av1 ? box("ftyp", QByteArray("avif") + be(0, 4) + "mif1avif")
-                                  : box("ftyp", QByteArray("heic") + be(0, 4) + "mif1heic");
     const qint64 mdat_body = ftyp.size() + meta_with(0).size() + 8;
     QByteArray mdat_body_bytes;
     for (int i = 0; i < (g.own_data ? tile_items : 1); ++i)
         mdat_body_bytes += data;
     return ftyp + meta_with(mdat_body) + box("mdat", mdat_body_bytes);
+}
+
+// A container whose location table gives each of `items` items `extents`
+// extents of zero-width fields: a few bytes that list millions of them.
+inline QByteArray make_heif_with_empty_extents(int items, int extents)
+{
+    using namespace grid_detail;
+    QByteArray entries;
+    for (int i = 1; i <= items; ++i)
+        entries += be(quint64(i), 2) + be(0, 2) + be(0, 2) + be(quint64(extents), 2);
+    const QByteArray iloc = full_box("iloc", 1, be(0, 2) + be(quint64(items), 2) + entries);
+    return box("ftyp", QByteArray("heic") + be(0, 4) + "mif1heic") +
+        full_box("meta", 0,
+                 full_box("hdlr", 0, be(0, 4) + "pict" + QByteArray(13, '\0')) +
+                     full_box("pitm", 0, be(1, 2)) + iloc);
 }
 
 // Grids a camera never writes, each with a few words of the line that
@@ -316,6 +489,38 @@ inline std::vector<HostileGrid> hostile_heif_grids()
                   g.data_without_sequence_header = true;
               }),
          "its tiles claim 400000000 pixels, more than their"},
+        // The sequence parameter set codes more than the tile declares: the
+        // decoder would allocate what it says.
+        {"grid_tiles_coded_at_16384", grid(64, [](HeifGrid& g) { g.coded_tile = 16384; }),
+         "an image declares 64 x 64 pixels, but its coded data is 16384 x 16384"},
+        {"grid_tiles_coded_at_16384_in_their_data",
+         grid(64,
+              [](HeifGrid& g) {
+                  g.coded_tile = 16384;
+                  g.without_sps = true;
+              }),
+         "an image declares 64 x 64 pixels, but its coded data is 16384 x 16384"},
+        {"single_image_coded_at_30000",
+         grid(64,
+              [](HeifGrid& g) {
+                  g.single = true;
+                  g.coded_tile = 30000;
+              }),
+         "an image declares 64 x 64 pixels, but its coded data is 30000 x 30000"},
+        {"single_image_coded_one_block_past_its_size",
+         grid(64,
+              [](HeifGrid& g) {
+                  g.single = true;
+                  g.coded_tile = 64 + 64;
+              }),
+         "an image declares 64 x 64 pixels, but its coded data is 128 x 128"},
+        {"single_image_coded_smaller_than_its_size",
+         grid(64,
+              [](HeifGrid& g) {
+                  g.single = true;
+                  g.coded_tile = 32;
+              }),
+         "an image declares 64 x 64 pixels, but its coded data is 32 x 32"},
         // HEVC with its parameter sets at the start of the tile's data.
         {"grid_grainy_tiles_claim_10000_in_their_data",
          grid(64,

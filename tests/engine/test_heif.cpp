@@ -307,23 +307,27 @@ QByteArray claim_size(QByteArray heif, int w, int h)
 
 } // namespace
 
-TEST_F(Heif, LyingImageSizeIsRefusedBeforeDecodingButItsRecordReads)
+TEST_F(Heif, LyingImageSizeIsRefusedBeforeDecoding)
 {
     // 32000 x 24000 claimed by a 128 x 96 photo: libheif's planes alone
-    // would take over 5 GB.
+    // would take over 5 GB. Its parameter set tells the lie.
     const QByteArray good
         = qm_fixture::make_heif(corner_photo(128, 96), 1, qm_fixture::tiff_block(qm_fixture::set_typical_tags));
-    const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("lying.heic"), claim_size(good, 32000, 24000));
-    EXPECT_EQ(HeifReader(src).size(), QSize(32000, 24000));
-    EXPECT_NO_THROW(get_exif(src));
+    const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("lying.heic"),
+                                               claim_size(good, 32000, 24000));
     const auto refused = [&](const std::function<void()>& call) {
         try {
             call();
             ADD_FAILURE() << "no error";
         } catch (const EngineError& e) {
-            EXPECT_TRUE(e.message().contains(QLatin1String("render_memory_mb"))) << e.message().toStdString();
+            EXPECT_TRUE(
+                e.message().contains(QLatin1String("damaged HEIF: an image declares 32000 x 24000 "
+                                                   "pixels, but its coded data is 128 x 96")))
+                << e.message().toStdString();
         }
     };
+    refused([&] { HeifReader reader(src); });
+    refused([&] { get_exif(src); });
     refused([&] { render(src, record()); });
     // libheif reads the coded data with the boxes: a file larger than any
     // photo (a sparse one here) is refused before that.

@@ -110,7 +110,21 @@ INSTANTIATE_TEST_SUITE_P(
                           return qm_fixture::write_file(dir, QStringLiteral("many.heic"),
                                                         heif_with_items(kMaxHeifItems + 1));
                       },
-                      "holds 2049 items, more than the 2048"}),
+                      "holds 2049 items, more than the 2048"},
+        ContainerCase{"EmptyExtents",
+                      [](const QString& dir) {
+                          return qm_fixture::write_file(
+                              dir, QStringLiteral("extents.heic"),
+                              qm_fixture::make_heif_with_empty_extents(kMaxHeifItems, 65535));
+                      },
+                      "damaged HEIF: its items are said to lie in more than 8192 pieces"},
+        ContainerCase{"SizeLiedAboutByItsParameterSet",
+                      [](const QString&) {
+                          return QStringLiteral(QM_SOURCE_DIR
+                                                "/tests/regressions/heif-sps-30000-ispe-1600.heic");
+                      },
+                      "damaged HEIF: an image declares 1600 x 1200 pixels, but its coded data is "
+                      "30000 x 30000"}),
     [](const ::testing::TestParamInfo<ContainerCase>& i) { return std::string(i.param.name); });
 
 // The grids built box by box, each lying in one way.
@@ -150,8 +164,9 @@ TEST_P(GridWithinBounds, RendersAtItsDeclaredSize)
     const qm_fixture::HeifGrid& g = GetParam().grid;
     const QString src = qm_fixture::write_file(dir_.path(), QStringLiteral("grid.heic"),
                                                qm_fixture::make_heif_grid(g));
-    const QSize declared(g.width ? g.width : g.columns * g.tile,
-                         g.height ? g.height : g.rows * g.tile);
+    const QSize declared = g.single
+        ? QSize(g.tile, g.tile)
+        : QSize(g.width ? g.width : g.columns * g.tile, g.height ? g.height : g.rows * g.tile);
     EXPECT_EQ(HeifReader(src).size(), declared);
     const QString out = render(src, record());
     EXPECT_FALSE(QImage(out).isNull());
@@ -175,8 +190,57 @@ INSTANTIATE_TEST_SUITE_P(
                     .tile = 64,
                     .width = 2 * 64 - 5,
                     .av1 = true,
-                    .data_without_sequence_header = true}}),
+                    .data_without_sequence_header = true}},
+        HonestGrid{"single_image", {.tile = 64, .single = true}}),
     qm_test::NameBy<&HonestGrid::name>());
+
+// An encoder pads a picture to whole coding blocks of up to 64 pixels; a
+// parameter set coding more than that beyond the declared size lies.
+TEST(HeifContainerBound, CodedSizeMayExceedTheDeclaredOneByThePaddingOnly)
+{
+    const struct {
+        int declared, coded;
+        bool refused;
+    } cases[] = {{64, 64, false}, {1, 64, false}, {65, 128, false},  {64, 65, true},
+                 {1, 65, true},   {64, 63, true}, {500, 512, false}, {500, 576, true}};
+    for (const auto& c : cases) {
+        qm_fixture::HeifGrid g;
+        g.single = true;
+        g.claimed_tile = c.declared;
+        g.coded_tile = c.coded;
+        const QByteArray file = qm_fixture::make_heif_grid(g);
+        const HeifReadAt read_at = [&](qint64 at, qint64 length) { return file.mid(at, length); };
+        bool refused = false;
+        try {
+            check_heif_container(read_at, file.size(), QStringLiteral("f.heic"));
+        } catch (const EngineError&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, c.refused) << c.declared << " coded as " << c.coded;
+    }
+}
+
+TEST(HeifContainerBound, ExtentsUpToTheBoundPassOnToLibheif)
+{
+    const struct {
+        int items, extents;
+        bool refused;
+    } cases[] = {{kMaxHeifItems, kMaxHeifExtents / kMaxHeifItems, false},
+                 {1, kMaxHeifExtents, false},
+                 {1, kMaxHeifExtents + 1, true},
+                 {kMaxHeifItems, kMaxHeifExtents / kMaxHeifItems + 1, true}};
+    for (const auto& c : cases) {
+        const QByteArray file = qm_fixture::make_heif_with_empty_extents(c.items, c.extents);
+        const HeifReadAt read_at = [&](qint64 at, qint64 length) { return file.mid(at, length); };
+        bool refused = false;
+        try {
+            check_heif_container(read_at, file.size(), QStringLiteral("f.heic"));
+        } catch (const EngineError& e) {
+            refused = e.message().contains(QLatin1String("pieces"));
+        }
+        EXPECT_EQ(refused, c.refused) << c.items << " items of " << c.extents << " extents";
+    }
+}
 
 TEST(HeifContainerBound, AsManyItemsAsTheBoundPassOnToLibheif)
 {

@@ -7,6 +7,9 @@
 #include "engine/record/exif_record.h"
 #include "engine/stream/thumbnail.h"
 
+#include "heif_grid_fixture.h"
+#include "row_name.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -28,6 +31,7 @@ const QString kNoEndMarker = QStringLiteral(QM_SAMPLES_DIR "/jpeg/Sony_E5823.jpg
 struct ChildRun {
     int code = -1;
     long peak_kib = 0;
+    QString error; // what it wrote to stderr
 };
 
 // Runs quillmark-cli and reports its own peak memory. A child forked from
@@ -38,8 +42,9 @@ ChildRun run_cli(const QString& cli, const QStringList& args)
 {
     static const char* const kMeasure =
         "import resource, subprocess, sys\n"
-        "code = subprocess.call(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)\n"
-        "print(code, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n";
+        "p = subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)\n"
+        "print(p.returncode, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n"
+        "sys.stdout.write(p.stderr.decode('utf-8', 'replace'))\n";
     QProcess p;
     p.start(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), QString::fromLatin1(kMeasure), cli} + args);
     ChildRun r;
@@ -47,13 +52,16 @@ ChildRun run_cli(const QString& cli, const QStringList& args)
         ADD_FAILURE() << "the measuring process failed: " << p.readAllStandardError().toStdString();
         return r;
     }
-    const QList<QByteArray> fields = p.readAllStandardOutput().trimmed().split(' ');
-    if (fields.size() != 2) {
+    const QByteArray said = p.readAllStandardOutput();
+    const qsizetype line_end = said.indexOf('\n');
+    const QList<QByteArray> fields = said.left(line_end).trimmed().split(' ');
+    if (line_end < 0 || fields.size() != 2) {
         ADD_FAILURE() << "unexpected measurement output";
         return r;
     }
     r.code = fields[0].toInt();
     r.peak_kib = fields[1].toLong();
+    r.error = QString::fromUtf8(said.mid(line_end + 1));
     return r;
 }
 
@@ -214,3 +222,68 @@ TEST(MissingEndMarker, DataEndingBeforeTheLastRowStillFails)
         EXPECT_THROW(JpegReader(p).decode(), EngineError) << c.name;
     }
 }
+
+namespace {
+
+// Files that lie about what they hold, against the line that refuses each
+// and the memory the refusal may take: each cost seconds and gigabytes
+// before it was read for what it is.
+struct HostileFile {
+    const char* name;
+    std::function<QByteArray()> bytes;
+    const char* says;
+};
+
+void PrintTo(const HostileFile& c, std::ostream* os) { *os << c.name; }
+
+class HostileFileRender : public LyingFrameHeader,
+                          public ::testing::WithParamInterface<HostileFile> {};
+
+TEST_P(HostileFileRender, IsRefusedInOneLineAndStaysSmall)
+{
+    const QString src = write_file(dir_.path(), QStringLiteral("hostile.heic"), GetParam().bytes());
+    const ChildRun r = run_cli(cli_, {QStringLiteral("render"), src, path(QStringLiteral("o.jpg"))});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.error.count(u'\n'), 1) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(QLatin1String(GetParam().says))) << r.error.toStdString();
+    EXPECT_LT(r.peak_kib, 200 * 1024);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("o.jpg"))));
+}
+
+qm_fixture::HeifGrid coded_at(qm_fixture::HeifGrid g, int coded)
+{
+    g.coded_tile = coded;
+    return g;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileFileRender,
+    ::testing::Values(
+        HostileFile{"single_heif_sps_30000_ispe_1600",
+                    [] {
+                        return read_file(QStringLiteral(
+                            QM_SOURCE_DIR "/tests/regressions/heif-sps-30000-ispe-1600.heic"));
+                    },
+                    "an image declares 1600 x 1200 pixels, but its coded data is 30000 x 30000"},
+        HostileFile{
+            "single_heif_sps_40000",
+            [] { return qm_fixture::make_heif_grid(coded_at({.tile = 64, .single = true}, 40000)); },
+            "an image declares 64 x 64 pixels, but its coded data is 40000 x 40000"},
+        HostileFile{"phone_grid_sps_16384",
+                    [] {
+                        return qm_fixture::make_heif_grid(
+                            coded_at({.columns = 8, .rows = 6, .tile = 64}, 16384));
+                    },
+                    "an image declares 64 x 64 pixels, but its coded data is 16384 x 16384"},
+        HostileFile{"phone_grid_sps_4096_in_the_tiles_data",
+                    [] {
+                        return qm_fixture::make_heif_grid(coded_at(
+                            {.columns = 8, .rows = 6, .tile = 64, .without_sps = true}, 4096));
+                    },
+                    "an image declares 64 x 64 pixels, but its coded data is 4096 x 4096"},
+        HostileFile{"empty_extents",
+                    [] { return qm_fixture::make_heif_with_empty_extents(2048, 65535); },
+                    "damaged HEIF: its items are said to lie in more than"}),
+    qm_test::NameBy<&HostileFile::name>());
+
+} // namespace

@@ -257,17 +257,13 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, ExifPatch,
 
 TEST(ExifPatchFallback, BlockThatCannotBePatchedIsEncodedAnew)
 {
-    // The Exif directory's pointer leads past the end of the block: its
-    // pixel size entries cannot be reached, so Exiv2 writes the block anew
-    // from what it could read.
-    QByteArray source = encode_block([](Exiv2::ExifData& d) {
+    // The orientation is a RATIONAL: no SHORT or LONG can be written in its
+    // place, so Exiv2 writes the block anew from what it could read. (An
+    // Exif pointer past the block's end no longer does: it is taken out.)
+    const QByteArray source = encode_block([](Exiv2::ExifData& d) {
         qm_fixture::set_typical_tags(d);
-        qm_fixture::set_ushort(d, "Exif.Image.Orientation", 8);
+        qm_fixture::set_urational(d, "Exif.Image.Orientation", 8, 1);
     });
-    const qsizetype ptr = source.indexOf(QByteArray("\x69\x87\x04\x00\x01\x00\x00\x00", 8));
-    ASSERT_GT(ptr, 0);
-    source[ptr + 8] = char(0xF0);
-    source[ptr + 9] = char(0xFF);
     ExifBlock block(source, QStringLiteral("f.jpg"));
     ASSERT_EQ(block.orientation(), 8);
     block.mark_artist();

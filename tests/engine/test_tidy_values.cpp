@@ -344,7 +344,6 @@ TEST(TidySetting, OnlyATrueKeyTurnsItOn)
     } cases[] = {
         {R"({"tidy_values": true, "strip_gps": false})", true},
         {R"({"tidy_values": false})", false},
-        {R"({"tidy_values": "true"})", false},
         {R"({"strip_gps": true})", false},
         {R"({"tidy_values": true)", false}, // cut short
         {"", false},

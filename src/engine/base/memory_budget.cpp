@@ -1,11 +1,7 @@
 #include "engine/base/memory_budget.h"
 
-#include "engine/base/bounded_file.h"
 #include "engine/base/engine_error.h"
-#include "engine/base/input_limits.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "engine/base/settings_key.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,18 +11,13 @@ namespace Function {
 int64_t read_memory_budget(const QString& settings_path)
 {
     // A file that cannot be read is the render's own settings read to report.
-    const BoundedRead r = read_bounded_file(settings_path, kMaxSettingsBytes,
-                                            QStringLiteral("a settings file"));
-    if (!r.ok())
-        return kDefaultMemoryBudget;
-    const QJsonValue v = QJsonDocument::fromJson(r.bytes).object().value(
-        QStringLiteral("render_memory_mb"));
+    const QJsonValue v = read_setting(settings_path, QStringLiteral("render_memory_mb"));
     if (v.isUndefined())
         return kDefaultMemoryBudget;
     const double mb = v.toDouble(-1);
     if (!v.isDouble() || mb < 1 || mb != std::floor(mb) || mb > double(int64_t(1) << 40))
-        throw EngineError(QStringLiteral("%1: \"render_memory_mb\" is not a positive whole number of MiB")
-                              .arg(settings_path));
+        wrong_setting_type(settings_path, {QStringLiteral("render_memory_mb")},
+                           QStringLiteral("a positive whole number of MiB"), v);
     return int64_t(mb) << 20;
 }
 

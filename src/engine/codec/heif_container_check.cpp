@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -210,6 +211,72 @@ void check_grid(const Meta& m, const QByteArray& meta, qint64 meta_at, const Hei
                 .arg(tile_bytes));
 }
 
+qint64 padded(qint64 side)
+{
+    return (side + kHevcLargestBlock - 1) / kHevcLargestBlock * kHevcLargestBlock;
+}
+
+// The images libheif decodes for the photo: the primary, the tiles it is
+// made of, and the auxiliary images (alpha) that serve either.
+QList<quint32> decoded_items(const Meta& m)
+{
+    QList<quint32> out{*m.primary};
+    out << m.tiles.value(*m.primary);
+    QList<quint32> served = out;
+    QList<quint32> aux;
+    for (auto it = m.auxiliary_of.cbegin(); it != m.auxiliary_of.cend(); ++it)
+        for (const quint32 id : it.value())
+            if (served.contains(id)) {
+                aux << it.key();
+                break;
+            }
+    std::sort(aux.begin(), aux.end());
+    for (const quint32 id : aux)
+        out << id << m.tiles.value(id);
+    QList<quint32> unique;
+    QSet<quint32> seen;
+    for (const quint32 id : out)
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            unique << id;
+        }
+    return unique;
+}
+
+// Whether a picture coded at `coded` may be shown at `declared`: the same
+// size, padded out to whole blocks at most.
+bool codes(std::pair<quint32, quint32> coded, std::pair<quint32, quint32> declared)
+{
+    return coded.first >= declared.first && coded.second >= declared.second &&
+        coded.first <= padded(declared.first) && coded.second <= padded(declared.second);
+}
+
+// An HEVC decoder allocates the picture its sequence parameter set codes,
+// whatever the container says: that size must be the declared one, padded
+// to whole blocks at most. Some writers declare a turned image's size
+// after the turn: the same pixels either way.
+void check_hevc_sizes(const Meta& m, const QByteArray& meta, qint64 meta_at,
+                      const HeifReadAt& read_at, const QString& path)
+{
+    for (const quint32 id : decoded_items(m)) {
+        if (m.item_types.value(id) != "hvc1")
+            continue;
+        const auto size = size_of(m, m.ispe_by_index, id);
+        if (!size)
+            continue;
+        const auto coded = coded_size(m, meta, meta_at, read_at, id);
+        if (!coded || codes(*coded, *size) || codes(*coded, {size->second, size->first}))
+            continue;
+        refuse(path,
+               QStringLiteral("damaged HEIF: an image declares %1 x %2 pixels, but its "
+                              "coded data is %3 x %4")
+                   .arg(size->first)
+                   .arg(size->second)
+                   .arg(coded->first)
+                   .arg(coded->second));
+    }
+}
+
 } // namespace
 
 void check_heif_container(const HeifReadAt& read_at, qint64 file_size, const QString& path)
@@ -227,6 +294,11 @@ void check_heif_container(const HeifReadAt& read_at, qint64 file_size, const QSt
     const Meta m = parse_heif_meta(meta, box->at, kMaxHeifItems);
     check_item_count(m.info_count, path);
     check_item_count(m.location_count, path);
+    if (m.extent_count > kMaxHeifExtents)
+        refuse(path,
+               QStringLiteral("damaged HEIF: its items are said to lie in more than %1 pieces, "
+                              "far more than a camera's file has")
+                   .arg(kMaxHeifExtents));
     if (!m.primary)
         return;
     // A grid or an overlay: libheif decodes every image it names, however
@@ -236,6 +308,7 @@ void check_heif_container(const HeifReadAt& read_at, qint64 file_size, const QSt
         const QByteArray descriptor = item_data(m, meta, box->at, read_at, *m.primary, 12);
         check_grid(m, meta, box->at, read_at, descriptor, *m.primary, file_size, path);
     }
+    check_hevc_sizes(m, meta, box->at, read_at, path);
 }
 
 } // namespace Function

@@ -154,6 +154,11 @@ struct Reader {
             c.skip(2); // data reference index
             loc.base = qint64(c.number(base_size));
             const int extents = int(c.number(2));
+            // Extents of zero-width fields cost no bytes: their count alone
+            // could make lists of gigabytes.
+            m.extent_count += extents;
+            if (m.extent_count > 4 * max_items)
+                return;
             for (int k = 0; k < extents && c.ok(); ++k) {
                 c.skip(index_size);
                 HeifMeta::Extent e;
@@ -173,7 +178,7 @@ struct Reader {
         c.skip(3);
         bool ignored = true;
         for (const Box& ref : children(b, c.at(), box.end, 4 * max_items, ignored)) {
-            if (ref.type != "dimg")
+            if (ref.type != "dimg" && ref.type != "auxl")
                 continue;
             Cursor r(b, ref.body, ref.end);
             const auto from = quint32(r.number(version == 0 ? 2 : 4));
@@ -182,7 +187,7 @@ struct Reader {
             for (int i = 0; i < n && r.ok(); ++i)
                 to << quint32(r.number(version == 0 ? 2 : 4));
             if (r.ok())
-                m.tiles.insert(from, to);
+                (ref.type == "dimg" ? m.tiles : m.auxiliary_of).insert(from, to);
         }
     }
 

@@ -48,9 +48,13 @@ struct HeifMeta {
     // their entries are not read.
     qint64 info_count = 0;
     qint64 location_count = 0;
+    // The extents the location table lists, counted as far as it is read:
+    // past four for each item allowed it is read no further.
+    qint64 extent_count = 0;
     QHash<quint32, QByteArray> item_types;
     QHash<quint32, Location> locations;
     QHash<quint32, QList<quint32>> tiles; // grid item -> its dimg references
+    QHash<quint32, QList<quint32>> auxiliary_of; // auxl item -> the items it serves
     // By ipco property index (from 1): its type, and its size when an ispe.
     QList<QByteArray> property_types;
     QList<std::pair<quint32, quint32>> ispe_by_index; // (0, 0) if not an ispe

@@ -13,6 +13,7 @@ constexpr uint16_t kTagOrientation = 0x0112;
 constexpr uint16_t kTagArtist = 0x013B;
 constexpr uint16_t kTagExifIfd = 0x8769;
 constexpr uint16_t kTagGpsIfd = 0x8825;
+constexpr uint16_t kTagInteropIfd = 0xA005;
 constexpr uint16_t kTagPixelX = 0xA002;
 constexpr uint16_t kTagPixelY = 0xA003;
 constexpr uint16_t kTagThumbOffset = 0x0201;
@@ -33,6 +34,10 @@ constexpr uint16_t kTypeUndefined = 7;
 
 // More entries than any real directory holds means a damaged one.
 constexpr int kMaxEntries = 1000;
+// The header's eight bytes come first; no directory lies in them.
+constexpr qint64 kHeaderBytes = 8;
+// Far more directories than any camera chains after the primary one.
+constexpr int kMaxChained = 16;
 
 int type_size(uint16_t type)
 {
@@ -292,8 +297,101 @@ void clear_maker_note_pointers(Tiff& t, const Tiff::Ifd& ifd0,
     }
 }
 
+// Takes the entry at `e` out of `d` by moving the later entries and the
+// link up one place.
+void remove_entry(Tiff& t, Tiff::Ifd& d, qint64 e)
+{
+    char* base = t.bytes().data();
+    const qint64 tail = d.next_link() + 4 - (e + 12);
+    std::memmove(base + e, base + e + 12, size_t(tail));
+    --d.count;
+    t.put16(d.at, uint16_t(d.count));
+    std::memset(base + d.next_link() + 4, 0, 12);
+}
+
+// Links the source already has broken: to a place outside the block, to a
+// directory that does not fit in it, or back to one read before. Bytes
+// appended to the block would become what they lead to (a directory
+// copied, a chain running on into our own bytes), so they are cleared, or
+// the pointer entry taken out, first.
+void mend_links(Tiff& t, Tiff::Ifd& ifd0)
+{
+    std::vector<qint64> seen{ifd0.at};
+    const auto leads_on = [&](qint64 at) {
+        return at >= kHeaderBytes && t.ifd_at(at) &&
+            std::find(seen.begin(), seen.end(), at) == seen.end();
+    };
+    // A directory's link to a next one, where it has one.
+    const auto mend_next = [&](const Tiff::Ifd& d) {
+        const qint64 next = t.u32(d.next_link());
+        if (next != 0 && !leads_on(next))
+            t.put32(d.next_link(), 0);
+    };
+    // The directory a pointer entry of `d` leads to; the entry goes when it
+    // leads nowhere.
+    const auto follow = [&](Tiff::Ifd& d, uint16_t tag) -> std::optional<Tiff::Ifd> {
+        const std::optional<qint64> e = t.find(d, tag);
+        if (!e)
+            return std::nullopt;
+        const qint64 at = t.u32(*e + 8);
+        if (!leads_on(at)) {
+            remove_entry(t, d, *e);
+            return std::nullopt;
+        }
+        seen.push_back(at);
+        return t.ifd_at(at);
+    };
+    if (std::optional<Tiff::Ifd> exif = follow(ifd0, kTagExifIfd)) {
+        if (const std::optional<Tiff::Ifd> interop = follow(*exif, kTagInteropIfd))
+            mend_next(*interop);
+        mend_next(*exif);
+    }
+    if (const std::optional<Tiff::Ifd> gps = follow(ifd0, kTagGpsIfd))
+        mend_next(*gps);
+    Tiff::Ifd d = ifd0;
+    for (int n = 0; n < kMaxChained; ++n) {
+        mend_next(d);
+        const qint64 next = t.u32(d.next_link());
+        if (next == 0)
+            break;
+        seen.push_back(next);
+        d = *t.ifd_at(next);
+    }
+}
+
+// The end of the last byte that a directory still read after the edit
+// points at: the directories of the chain and the Exif, GPS and
+// Interoperability ones, and their values stored apart. `skip` (the
+// thumbnail's directory, when it goes) is left out.
+qint64 referenced_end(const Tiff& t, const Tiff::Ifd& ifd0, qint64 skip)
+{
+    std::vector<qint64> todo{ifd0.at}, seen;
+    qint64 end = kHeaderBytes;
+    while (!todo.empty() && seen.size() < size_t(4 * kMaxChained)) {
+        const qint64 at = todo.back();
+        todo.pop_back();
+        const std::optional<Tiff::Ifd> d = t.ifd_at(at);
+        if (!d || at == skip || std::find(seen.begin(), seen.end(), at) != seen.end())
+            continue;
+        seen.push_back(at);
+        end = std::max(end, d->next_link() + 4);
+        for (int i = 0; i < d->count; ++i) {
+            const qint64 e = d->entry(i);
+            const qint64 size = t.value_size(e);
+            if (size > 4 && t.in_bounds(t.value_at(e), size))
+                end = std::max(end, t.value_at(e) + size);
+            const uint16_t tag = t.u16(e);
+            if (tag == kTagExifIfd || tag == kTagGpsIfd || tag == kTagInteropIfd)
+                todo.push_back(t.u32(e + 8));
+        }
+        if (const qint64 next = t.u32(d->next_link()))
+            todo.push_back(next);
+    }
+    return end;
+}
+
 // Blanks the GPS directory with its values, then takes its pointer out of
-// the primary directory by moving the later entries up one place.
+// the primary directory.
 void strip_gps(Tiff& t, Tiff::Ifd& ifd0)
 {
     const std::optional<qint64> ptr = t.find(ifd0, kTagGpsIfd);
@@ -308,12 +406,7 @@ void strip_gps(Tiff& t, Tiff::Ifd& ifd0)
         }
         t.zero(gps->at, 2 + 12 * qint64(gps->count) + 4);
     }
-    char* base = t.bytes().data();
-    const qint64 tail = ifd0.next_link() + 4 - (*ptr + 12); // later entries and the link
-    std::memmove(base + *ptr, base + *ptr + 12, size_t(tail));
-    --ifd0.count;
-    t.put16(ifd0.at, uint16_t(ifd0.count));
-    std::memset(base + ifd0.next_link() + 4, 0, 12);
+    remove_entry(t, ifd0, *ptr);
 }
 
 bool make_room(Tiff& t, const Tiff::Ifd& ifd0, TiffEdits::Room room)
@@ -334,11 +427,13 @@ bool make_room(Tiff& t, const Tiff::Ifd& ifd0, TiffEdits::Room room)
     for (qint64 i = end; i < t.size(); ++i)
         if (b[i] != '\0')
             return false;
+    // A thumbnail's length may run over what other directories still read
+    // (an Exif directory written behind it): those bytes stay.
     if (room == TiffEdits::Room::TrimPadding) {
-        t.bytes().truncate(end);
+        t.bytes().truncate(std::max(end, referenced_end(t, ifd0, -1)));
     } else {
         t.put32(ifd0.next_link(), 0);
-        t.bytes().truncate(at);
+        t.bytes().truncate(std::max(at, referenced_end(t, ifd0, ifd1->at)));
     }
     return true;
 }
@@ -382,7 +477,8 @@ std::vector<std::pair<qint64, qint64>> thumbnail_image(const Tiff& t, const Tiff
 }
 
 // Takes the old thumbnail's directory out of the chain and cuts its image
-// off where nothing but that image and zero padding lies behind its start.
+// off where nothing but that image and zero padding lies behind its start,
+// and nothing another directory reads.
 void drop_thumbnail(Tiff& t, const Tiff::Ifd& ifd0)
 {
     const auto ifd1 = t.ifd_at(t.u32(ifd0.next_link()));
@@ -410,7 +506,7 @@ void drop_thumbnail(Tiff& t, const Tiff::Ifd& ifd0)
         end = std::max(end, at + size);
     }
     if (zeros(end, t.size()))
-        t.bytes().truncate(start);
+        t.bytes().truncate(std::max(start, referenced_end(t, ifd0, ifd1->at)));
 }
 
 // A directory for a JPEG thumbnail as cameras write it, appended with the
@@ -536,6 +632,7 @@ std::optional<QByteArray> patch_tiff(const QByteArray& tiff, const TiffEdits& ed
     std::optional<Tiff::Ifd> ifd0 = t.ifd_at(t.u32(4));
     if (!ifd0)
         return std::nullopt;
+    mend_links(t, *ifd0);
     // Every entry the edits touch must have a known type.
     for (const uint16_t tag : {kTagOrientation, kTagArtist, kTagGpsIfd})
         if (const auto e = t.find(*ifd0, tag); e && t.value_size(*e) < 0)

@@ -3,6 +3,7 @@
 #include "engine/base/bounded_file.h"
 #include "engine/base/engine_error.h"
 #include "engine/base/input_limits.h"
+#include "engine/base/settings_key.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,13 +18,19 @@ QHash<QString, QString> read_make_dict(const QString& settings_path)
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
     if (err.error != QJsonParseError::NoError)
         throw EngineError(QStringLiteral("%1: not valid JSON: %2").arg(settings_path, err.errorString()));
-    const QJsonValue table = doc.object().value(QStringLiteral("make_dict"));
-    if (!table.isObject())
+    const QString key = QStringLiteral("make_dict");
+    const QJsonValue table = doc.object().value(key);
+    if (table.isUndefined())
         throw EngineError(QStringLiteral("%1: no \"make_dict\" object").arg(settings_path));
+    if (!table.isObject())
+        wrong_setting_type(settings_path, {key}, QStringLiteral("an object"), table);
     QHash<QString, QString> out;
     const QJsonObject obj = table.toObject();
-    for (auto it = obj.begin(); it != obj.end(); ++it)
-        out.insert(it.key(), it.value().toVariant().toString());
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        if (!it.value().isString())
+            wrong_setting_type(settings_path, {key, it.key()}, QStringLiteral("a text"), it.value());
+        out.insert(it.key(), it.value().toString());
+    }
     return out;
 }
 

@@ -4,8 +4,9 @@
 
 namespace Function {
 
-// The on/off keys of the settings file. Absent, not true, or a file that
-// cannot be read: off.
+// The on/off keys of the settings file. Absent, or a file that cannot be
+// read: off. A value other than true or false is an EngineError naming the
+// key.
 
 // "strip_gps": the GPS entries are left out of every rendered photo's EXIF
 // block.
