@@ -32,4 +32,9 @@ bool read_tidy_values(const QString& settings_path)
     return read_switch(settings_path, QStringLiteral("tidy_values"));
 }
 
+bool read_stop_batch_on_error(const QString& settings_path)
+{
+    return read_switch(settings_path, QStringLiteral("stop_batch_on_error"));
+}
+
 } // namespace Function
