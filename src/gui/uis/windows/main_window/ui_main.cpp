@@ -4,6 +4,7 @@
 #include "gui/uis/columns/ui_left_column.h"
 #include "gui/uis/columns/ui_right_column.h"
 #include "gui/uis/pages/ui_main_pages.h"
+#include "gui/uis/windows/main_window/screen_fit.h"
 #include "gui/widgets/py_credits_bar/py_credits.h"
 #include "gui/widgets/py_left_column/py_left_column.h"
 #include "gui/widgets/py_left_menu/py_left_menu.h"
@@ -27,8 +28,8 @@ void UI_MainWindow::setup_ui(QMainWindow* parent)
     const QString font_family = font.text(QStringLiteral("family"));
     const int title_size = font.integer(QStringLiteral("title_size"));
 
-    parent->resize(s.size(QStringLiteral("startup_size")));
-    parent->setMinimumSize(s.size(QStringLiteral("minimum_size")));
+    fit_to_screen(parent, s.size(QStringLiteral("startup_size")),
+                  s.size(QStringLiteral("minimum_size")));
 
     // Created as a child at once so that a start-up error part-way through
     // leaves nothing behind; it becomes the central widget at the end.
