@@ -8,7 +8,9 @@
 #include <QScreen>
 #include <QScrollArea>
 
+#include "gui/uis/pages/photo_page/photo_page.h"
 #include "gui/uis/pages/ui_main_pages.h"
+#include "gui/widgets/py_push_button/py_push_button.h"
 #include "gui/uis/windows/main_window/functions_main_window.h"
 #include "gui/uis/windows/main_window/ui_main.h"
 #include "gui/widgets/py_title_bar/py_title_bar.h"
@@ -31,6 +33,14 @@ TEST(WindowFitChild, DISABLED_OnTheScreenGiven)
         GTEST_SKIP() << "runs only as the child of AtEveryScaleTheWindowFitsItsScreen";
     MainWindow window;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A photo picked, so that every control is placed, at the size its text
+    // needs at this scale.
+    PhotoPage* page = window.photo_page;
+    page->fontbox->setText(
+        QDir::current().absoluteFilePath(QStringLiteral("Source/Font/MiSans-Regular.ttf")));
+    page->open_at_start({QStringLiteral(QM_SAMPLES_DIR "/jpeg/Canon_EOS_5D_Mark_III.jpg")});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([page] { return page->idle() && page->preview_button; }, 60000));
     QCoreApplication::processEvents();
 
     // The platform gives the screen asked for, at the scale asked for.
@@ -51,8 +61,7 @@ TEST(WindowFitChild, DISABLED_OnTheScreenGiven)
 
     // Every slot of the photo page can be scrolled into the window's view.
     Ui_MainPages* pages = window.ui->load_pages.get();
-    MainFunctions::set_page(&window, pages->page_4);
-    QCoreApplication::processEvents();
+    ASSERT_EQ(pages->pages->currentWidget(), pages->page_4);
     QWidget* viewport = pages->pages_scroll->viewport();
     const QRect view = on_window(viewport);
     EXPECT_TRUE(window.rect().contains(view)) << testing::PrintToString(view);
@@ -69,11 +78,19 @@ TEST(WindowFitChild, DISABLED_OnTheScreenGiven)
             << " outside the view " << testing::PrintToString(view);
     }
 
-    const QString folder = screenshot::folder();
-    if (!folder.isEmpty()) {
-        pages->pages_scroll->ensureWidgetVisible(pages->page_4->childAt(40, 120), 0, 0);
-        window.grab().save(QDir(folder).filePath(qEnvironmentVariable("QM_FIT_NAME") + ".png"));
+    // The page's buttons, which the person needs most.
+    for (QWidget* button : {static_cast<QWidget*>(page->preview_button.data()),
+                            static_cast<QWidget*>(page->save_button.data())}) {
+        ASSERT_NE(button, nullptr);
+        pages->pages_scroll->ensureWidgetVisible(button, 0, 0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(view.contains(on_window(button)))
+            << qPrintable(qobject_cast<QPushButton*>(button)->text());
     }
+
+    const QString folder = screenshot::folder();
+    if (!folder.isEmpty())
+        window.grab().save(QDir(folder).filePath(qEnvironmentVariable("QM_FIT_NAME") + ".png"));
 }
 
 TEST(WindowFit, AtEveryScaleTheWindowFitsItsScreen)
@@ -91,6 +108,14 @@ TEST(WindowFit, AtEveryScaleTheWindowFitsItsScreen)
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // The child works in a folder of its own: the pick writes scratch files.
+    const QDir root = QDir::current();
+    const QDir work(dir.filePath(QStringLiteral("work")));
+    ASSERT_TRUE(work.mkpath(QStringLiteral("Source/Thumbnail")));
+    for (const char* name : {"settings.json", "gui", "Source/Logo", "Source/Font"}) {
+        const QString relative = QString::fromLatin1(name);
+        ASSERT_TRUE(QFile::link(root.absoluteFilePath(relative), work.filePath(relative))) << name;
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString config = dir.filePath(QString::fromLatin1(c.name) + ".json");
@@ -105,7 +130,7 @@ TEST(WindowFit, AtEveryScaleTheWindowFitsItsScreen)
         file.close();
 
         QProcess child;
-        child.setWorkingDirectory(QDir::currentPath());
+        child.setWorkingDirectory(work.path());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
                            QStringLiteral("offscreen:configfile=") + config);
@@ -119,7 +144,7 @@ TEST(WindowFit, AtEveryScaleTheWindowFitsItsScreen)
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=") + QString::fromLatin1(kChild),
                      QStringLiteral("--gtest_also_run_disabled_tests")});
-        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_TRUE(child.waitForFinished(120000));
         const QString out = QString::fromUtf8(child.readAllStandardOutput());
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(child.exitCode(), 0) << out.toStdString();

@@ -1,5 +1,7 @@
 #include "gui/uis/windows/main_window/ui_main.h"
 
+#include <QScrollBar>
+
 #include "gui/core/functions.h"
 #include "gui/uis/columns/ui_left_column.h"
 #include "gui/uis/columns/ui_right_column.h"
@@ -120,6 +122,22 @@ void UI_MainWindow::setup_ui(QMainWindow* parent)
     content_area_left_frame = new QFrame(content_area_frame);
     load_pages = std::make_unique<Ui_MainPages>();
     load_pages->setupUi(content_area_left_frame);
+    // Thin dark bars, set on the bars themselves so that no page's own
+    // scroll bars take this look.
+    for (QScrollBar* bar : {load_pages->pages_scroll->verticalScrollBar(),
+                            load_pages->pages_scroll->horizontalScrollBar()})
+        bar->setStyleSheet(
+            QStringLiteral("QScrollBar { background: %1; border: none; border-radius: 4px; }"
+                           "QScrollBar:vertical { width: 8px; }"
+                           "QScrollBar:horizontal { height: 8px; }"
+                           "QScrollBar::handle { background: %2; border-radius: 4px;"
+                           " min-width: 25px; min-height: 25px; }"
+                           "QScrollBar::handle:hover { background: %3; }"
+                           "QScrollBar::add-line, QScrollBar::sub-line { border: none;"
+                           " background: none; width: 0; height: 0; }"
+                           "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+                .arg(t.color(QStringLiteral("bg_two")), t.color(QStringLiteral("dark_four")),
+                     t.color(QStringLiteral("context_color"))));
 
     const int right_column_width =
         s.object(QStringLiteral("right_column_size")).integer(QStringLiteral("minimum"));
