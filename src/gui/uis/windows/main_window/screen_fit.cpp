@@ -16,6 +16,8 @@ void fit_to_screen(QWidget* window, QSize startup, QSize minimum)
     window->setMinimumSize(minimum.boundedTo(area.size()));
     const QSize size = startup.expandedTo(window->minimumSize()).boundedTo(area.size());
     window->resize(size);
-    window->move(area.x() + (area.width() - size.width()) / 2,
-                 area.y() + (area.height() - size.height()) / 2);
+    // Where it fits already, the window system places it.
+    if (!area.contains(QRect(window->pos(), size)))
+        window->move(area.x() + (area.width() - size.width()) / 2,
+                     area.y() + (area.height() - size.height()) / 2);
 }
