@@ -139,10 +139,12 @@ QPixmap fitted_picture(const QImage& image, QSize shown, QSize box, qreal ratio)
         return pixmap;
     }
     const QSize fit = shown.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    const QSize pixels = (QSizeF(fit) * ratio).toSize().expandedTo(QSize(1, 1));
+    // Whole device pixels at the screen's ratio, never past the box.
+    const qreal r = std::max<qreal>(ratio, 1.0);
+    const QSize pixels = QSize(int(fit.width() * r), int(fit.height() * r)).expandedTo(QSize(1, 1));
     QPixmap pixmap = QPixmap::fromImage(
         image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    pixmap.setDevicePixelRatio(qreal(pixels.width()) / fit.width());
+    pixmap.setDevicePixelRatio(r);
     return pixmap;
 }
 
