@@ -9,7 +9,11 @@
 #include <chrono>
 #include <thread>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "engine/batch/batch_outputs.h"
+#include "gui/uis/pages/photo_page/photo_messages.h"
 #include "gui/widgets/py_circular_progress/py_circular_progress.h"
 #include "gui/widgets/py_push_button/py_push_button.h"
 #include "gui/widgets/py_slider/py_slider.h"
@@ -84,7 +88,36 @@ protected:
     }
 
     std::function<void()> before_press;
+
+    // The settings ask for the old way: a batch ends at its first failure.
+    void stop_at_first_failure()
+    {
+        const QString settings = path("settings.json");
+        QJsonObject object = QJsonDocument::fromJson(qm_fixture::read_file(settings)).object();
+        object[QStringLiteral("stop_batch_on_error")] = true;
+        ASSERT_TRUE(QFile::remove(settings)); // the link to the build's file
+        qm_fixture::write_file(dir.path(), QStringLiteral("settings.json"),
+                               QJsonDocument(object).toJson());
+    }
 };
+
+// A photo without a shooting time, and one cut short: the two ways a batch
+// photo fails that a person can do something about.
+QString without_time(const QString& folder, const QString& name)
+{
+    return write_photo(folder, name, 120, 80, [](Exiv2::ExifData& exif) {
+        qm_fixture::remove_tag(exif, "Exif.Photo.DateTimeOriginal");
+    });
+}
+
+QString cut_short(const QString& folder, const QString& name)
+{
+    const QString photo = write_photo(folder, name, 600, 400);
+    QFile file(photo);
+    file.open(QIODevice::ReadWrite);
+    file.resize(file.size() * 2 / 3);
+    return photo;
+}
 
 TEST_F(BatchTest, PickShowsCountRingAndOneSaveButton)
 {
@@ -161,8 +194,9 @@ TEST_F(BatchTest, TheSnapshotIsTakenAtThePick)
     EXPECT_GT(second.height(), first.height());
 }
 
-TEST_F(BatchTest, APhotoWithoutShootingTimeStopsTheRunThere)
+TEST_F(BatchTest, WhenAskedToStopAPhotoWithoutShootingTimeStopsTheRunThere)
 {
+    stop_at_first_failure();
     QStringList sources = photos(3);
     sources[1] = write_photo(path("in"), QStringLiteral("IMG_2.JPG"), 120, 80, [](Exiv2::ExifData& exif) {
         qm_fixture::remove_tag(exif, "Exif.Photo.DateTimeOriginal");
@@ -184,8 +218,9 @@ TEST_F(BatchTest, APhotoWithoutShootingTimeStopsTheRunThere)
     EXPECT_TRUE(warnings[0].start.contains(err)) << qPrintable(warnings[0].start);
 }
 
-TEST_F(BatchTest, AFailureNamesThePhotoAndSaysWhatIsWrongInBatchTerms)
+TEST_F(BatchTest, WhenAskedToStopAFailureNamesThePhotoAndSaysWhatIsWrongInBatchTerms)
 {
+    stop_at_first_failure();
     const struct {
         const char* name;
         std::function<QString(const QString& folder)> make;
@@ -231,8 +266,9 @@ TEST_F(BatchTest, AFailureNamesThePhotoAndSaysWhatIsWrongInBatchTerms)
     }
 }
 
-TEST_F(BatchTest, AFailingMiddleFileKeepsEarlierOutputsAndCommitsNothingAfter)
+TEST_F(BatchTest, WhenAskedToStopAFailingMiddleFileKeepsEarlierOutputsAndCommitsNothingAfter)
 {
+    stop_at_first_failure();
     // Photos render several at once; outputs, ring and label still move in
     // list order, and what was rendered past the failure is thrown away.
     QStringList sources = photos(5);
@@ -259,8 +295,79 @@ TEST_F(BatchTest, AFailingMiddleFileKeepsEarlierOutputsAndCommitsNothingAfter)
     EXPECT_EQ(dialogs->of_kind("warning").size(), 1u);
 }
 
+TEST_F(BatchTest, PhotosItCannotFrameAreToldAtTheEndAndTheOthersAreWritten)
+{
+    QStringList sources = photos(5);
+    sources[1] = without_time(path("in"), QStringLiteral("IMG_2.JPG"));
+    sources[3] = cut_short(path("in"), QStringLiteral("IMG_4.JPG"));
+    testing::internal::CaptureStderr();
+    run_batch(sources, path("out"));
+    const QStringList err = QString::fromStdString(testing::internal::GetCapturedStderr())
+                                .trimmed()
+                                .split(QLatin1Char('\n'));
+
+    // Every photo after a failure still gets its output, and no scratch file stays.
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"QuillMark-IMG_1.JPG", "QuillMark-IMG_3.JPG", "QuillMark-IMG_5.JPG"}));
+    EXPECT_EQ(page->file_progress->value, 100);
+    EXPECT_EQ(pages->file_label->text(), sources.back());
+    EXPECT_EQ(err.size(), 2) << qPrintable(err.join(QLatin1Char('\n')));
+    // One message, at the end, naming each photo left out and why.
+    const auto warnings = dialogs->of_kind("warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].parent, window.get());
+    EXPECT_EQ(warnings[0].start.split(QLatin1Char('\n')),
+              (QStringList{
+                  QStringLiteral("批量处理已完成：3 张照片已保存，2 张未加边框："),
+                  sources[1] +
+                      QStringLiteral("：照片里没有拍摄时间，无法加边框。可以单独选择这张照片，"
+                                     "填写拍摄时间后保存。"),
+                  sources[3] + QStringLiteral("：照片文件不完整或已损坏，无法读出全部画面。"),
+              }));
+    // The page is free again: the same batch runs once more.
+    EXPECT_TRUE(page->save_button->isEnabled());
+}
+
+TEST_F(BatchTest, ABatchThatFramesEveryPhotoSaysNothing)
+{
+    run_batch(photos(3), path("out"));
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::Files).size(), 3);
+    EXPECT_TRUE(dialogs->of_kind("warning").empty());
+}
+
+TEST(BatchMessages, ALongListNamesTheFirstPhotosAndCountsTheRest)
+{
+    const auto outcome = [](int failed) {
+        photo_messages::BatchOutcome o;
+        o.written = 7;
+        for (int i = 1; i <= failed; ++i)
+            o.not_framed.append({QStringLiteral("/p/%1.jpg").arg(i), QStringLiteral("why")});
+        return o;
+    };
+    const struct {
+        int failed;
+        int lines;
+        const char* last;
+    } cases[] = {
+        {1, 2, "/p/1.jpg：why"},
+        {12, 13, "/p/12.jpg：why"},
+        {13, 14, "……另有 1 张未列出。"},
+        {162, 14, "……另有 150 张未列出。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failed);
+        const QStringList lines =
+            photo_messages::batch_not_framed(outcome(c.failed)).split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.size(), c.lines);
+        EXPECT_EQ(lines.front(),
+                  QStringLiteral("批量处理已完成：7 张照片已保存，%1 张未加边框：").arg(c.failed));
+        EXPECT_EQ(lines.back(), QString::fromUtf8(c.last));
+    }
+}
+
 TEST_F(BatchTest, ANewBatchStartsItsRingFromNothing)
 {
+    stop_at_first_failure();
     QStringList sources = photos(3);
     sources[1] = write_photo(
         path("in"), QStringLiteral("IMG_2.JPG"), 120, 80,

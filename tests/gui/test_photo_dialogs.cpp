@@ -8,8 +8,10 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QPushButton>
@@ -215,6 +217,72 @@ TEST_F(DialogTest, ThePhotoFilterShowsPhotosWhateverTheCaseOfTheirNames)
     }
     shown.sort();
     EXPECT_EQ(shown, (QStringList{"a.JPG", "b.jpeg", "c.HEIC", "d.heif"}));
+}
+
+// The names a file dialog lists once it has read its folder (in the
+// background), sorted; `count` is how many it should come to.
+QStringList listed(QFileDialog* dialog, int count)
+{
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    if (!view)
+        return {};
+    QStringList shown;
+    // Short of the count, the names listed so far show what is missing.
+    (void)QTest::qWaitFor([&] {
+        shown.clear();
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            shown << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        return shown.size() >= count;
+    });
+    shown.sort();
+    return shown;
+}
+
+TEST_F(DialogTest, ThePagesPhotoFilterListsEveryKindOfPhotoItOpens)
+{
+    page->change_button->click(); // cancelled
+    const auto asked = dialogs->of_kind("files");
+    ASSERT_EQ(asked.size(), 1u);
+    const QString folder = path("mixed");
+    QDir().mkpath(folder);
+    for (const char* name : {"a.JPG", "b.jpeg", "c.HEIC", "d.heif", "e.avif", "f.AVIF", "g.txt"})
+        qm_fixture::write_file(folder, QString::fromLatin1(name), "x");
+    const ThemedPhotoDialogs themed(*window->themes);
+    auto dialog = themed.file_dialog_box(nullptr, asked[0].caption, folder, asked[0].filter,
+                                         QFileDialog::ExistingFiles, false);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    EXPECT_EQ(listed(dialog.get(), 6),
+              (QStringList{"a.JPG", "b.jpeg", "c.HEIC", "d.heif", "e.avif", "f.AVIF"}));
+}
+
+TEST_F(DialogTest, TheNameCompleterIsDarkLikeItsDialog)
+{
+    const QString folder = path("photos");
+    QDir().mkpath(folder);
+    for (const char* name : {"IMG_1.JPG", "IMG_2.JPG"})
+        qm_fixture::write_file(folder, QString::fromLatin1(name), "x");
+    const ThemedPhotoDialogs themed(*window->themes);
+    auto dialog = themed.file_dialog_box(nullptr, QStringLiteral("选取文件"), folder,
+                                         QStringLiteral("照片 (*.jpg)"), QFileDialog::ExistingFiles,
+                                         false);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    ASSERT_EQ(listed(dialog.get(), 2).size(), 2);
+
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(name->completer(), nullptr);
+    QWidget* popup = name->completer()->popup();
+    QTest::keyClicks(name, QStringLiteral("IMG"));
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+    QCoreApplication::processEvents();
+
+    // As the person sees it: a dark list whose names read clearly.
+    const Ink ink = ink_of(popup);
+    EXPECT_LT(luminance(ink.background), 0.05) << qPrintable(ink.background.name());
+    EXPECT_GE(contrast(ink.text, ink.background), 4.5)
+        << qPrintable(ink.text.name()) << " on " << qPrintable(ink.background.name());
 }
 
 } // namespace

@@ -201,6 +201,31 @@ TEST_F(FeedbackTest, DroppedPhotosArePickedAndAnythingElseRefused)
     EXPECT_FALSE(page->notice_label->isVisible());
 }
 
+TEST_F(FeedbackTest, APhotoDroppedOnTheHomePageOpensInThePhotoPage)
+{
+    window->show();
+    page->fontbox->setText(fixed_font());
+    const QString one = write_photo(path("in"), QStringLiteral("one.JPG"));
+    MainFunctions::set_page(window.get(), pages->page_1);
+    QCoreApplication::processEvents();
+
+    drop_on(pages->page_1, {one});
+    wait_idle();
+    EXPECT_EQ(pages->pages->currentWidget(), pages->page_4);
+    EXPECT_EQ(pages->file_label->text(), one);
+    EXPECT_EQ(widget_texts(pages->button_layout), (QStringList{"重置", "旋转", "预览", "保存"}));
+    EXPECT_TRUE(dialogs->of_kind("files").empty());
+
+    // An AVIF name is a photo's too: the page reads it by its content.
+    const QString avif = write_photo(path("in"), QStringLiteral("phone.avif"));
+    MainFunctions::set_page(window.get(), pages->page_1);
+    drop_on(pages->page_1, {avif});
+    wait_idle();
+    EXPECT_EQ(pages->pages->currentWidget(), pages->page_4);
+    EXPECT_EQ(pages->file_label->text(), avif);
+    EXPECT_FALSE(page->notice_label->isVisible());
+}
+
 TEST_F(FeedbackTest, APhotoDroppedOnAFieldIsPickedAndTheFieldKeepsItsText)
 {
     window->show();

@@ -82,4 +82,53 @@ TEST_F(ScreenTest, AnEarlierPictureLeavesNoPixelsBehind)
     expect_area_repainted(window.get(), area, "turned preview, then a batch");
 }
 
+// The picture on the page is the whole frame, within the picture box, in
+// the frame's own proportions.
+void expect_whole_in_box(const QLabel* picture, const QWidget* box, QSize frame)
+{
+    ASSERT_NE(picture, nullptr);
+    const QSizeF shown = picture->pixmap().deviceIndependentSize();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_LE(shown.width(), box->width());
+    EXPECT_LE(shown.height(), box->height());
+    EXPECT_TRUE(box->rect().contains(picture->geometry()));
+    ASSERT_FALSE(frame.isEmpty());
+    const qreal want = qreal(frame.width()) / frame.height();
+    EXPECT_NEAR(shown.width() / shown.height(), want, want * 0.03)
+        << shown.width() << "x" << shown.height() << " for " << frame.width() << "x"
+        << frame.height();
+}
+
+TEST_F(ScreenTest, ATallFrameIsShownWholeInThePictureBox)
+{
+    window->show();
+    QWidget* box = pages->verticalLayoutWidget_3;
+    const struct {
+        const char* name;
+        QSize photo;
+        bool turned;
+        int bottom_blank; // the slider's value
+    } cases[] = {
+        {"a tall phone photo", {300, 3200}, false, -1},
+        {"a large photo turned, bottom border at 150", {3200, 1800}, true, 149},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString photo = write_photo(path("in"), QString::fromLatin1(c.name) + ".JPG",
+                                          c.photo.width(), c.photo.height());
+        pick_with_font(photo);
+        settle();
+        if (!c.turned)
+            expect_whole_in_box(page->pic_label, box, c.photo);
+        if (c.bottom_blank >= 0)
+            page->bottom_blank_slider->setValue(c.bottom_blank);
+        (c.turned ? page->rotate_button : page->preview_button)->click();
+        wait_idle();
+        settle();
+        // The framed preview, strip and all.
+        expect_whole_in_box(page->pic_label, box,
+                            QImage(QStringLiteral("Source/Thumbnail/preview.jpg")).size());
+    }
+}
+
 } // namespace

@@ -89,6 +89,34 @@ TEST_F(PhotoScreenshots, DISABLED_PhonePhotoAndSliderDrag)
     page->work->before_job = nullptr;
 }
 
+TEST_F(PhotoScreenshots, DISABLED_TallFrames)
+{
+    const QString folder = screenshot::folder();
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set QM_SCREENSHOT_DIR to the folder for the images";
+    const auto save = [&](const char* name) {
+        QTest::qWait(50);
+        EXPECT_TRUE(window->grab().save(QDir(folder).filePath(QString::fromLatin1(name))));
+    };
+    // A phone's tall photo, as a 1848x4000 HEIC is.
+    const QImage tall = QImage(sample("Apple_iPhone_5s.jpg")).scaled(1848, 4000);
+    QDir().mkpath(path("in"));
+    const QString heic = qm_fixture::write_file(
+        path("in"), QStringLiteral("IMG_0002.HEIC"),
+        qm_fixture::make_heif(tall, 1, qm_fixture::tiff_block(qm_fixture::set_typical_tags)));
+    pick_with_font(heic);
+    save("photo_10_tall_picked.png");
+    page->preview_button->click();
+    wait_idle();
+    save("photo_11_tall_preview.png");
+    pick({sample("Canon_EOS_5D_Mark_III.jpg")});
+    page->bottom_blank_slider->setValue(149);
+    wait_idle();
+    page->rotate_button->click();
+    wait_idle();
+    save("photo_12_turned_bottom_150.png");
+}
+
 TEST_F(PhotoScreenshots, DISABLED_Dialogs)
 {
     const QString folder = screenshot::folder();

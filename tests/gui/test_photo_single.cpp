@@ -71,7 +71,7 @@ TEST_F(SingleTest, PickFillsTheFieldsAndThumbnailAndPlacesTheButtons)
     // Every photo first; then the original filter, unchanged, and HEIF photos.
     const QStringList filters = call.filter.split(QStringLiteral(";;"));
     ASSERT_EQ(filters.size(), 3);
-    EXPECT_EQ(filters[0], QStringLiteral("照片 (*.jpg *.jpeg *.heic *.heif)"));
+    EXPECT_EQ(filters[0], QStringLiteral("照片 (*.jpg *.jpeg *.heic *.heif *.avif)"));
     EXPECT_EQ(filters[1], QStringLiteral("含有Exif信息的JPG文件 (*.JPG)"));
     EXPECT_TRUE(filters[2].contains(QStringLiteral("*.heic")) &&
                 filters[2].contains(QStringLiteral("*.HEIC")));

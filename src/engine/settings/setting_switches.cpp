@@ -19,4 +19,9 @@ bool read_focal_35mm(const QString& settings_path)
     return read_setting_switch(settings_path, QStringLiteral("focal_35mm"));
 }
 
+bool read_stop_batch_on_error(const QString& settings_path)
+{
+    return read_setting_switch(settings_path, QStringLiteral("stop_batch_on_error"));
+}
+
 } // namespace Function

@@ -20,4 +20,8 @@ bool read_tidy_values(const QString& settings_path = QStringLiteral("settings.js
 // of the focal length (FrameLook::focal_35mm).
 bool read_focal_35mm(const QString& settings_path = QStringLiteral("settings.json"));
 
+// "stop_batch_on_error": the page's batch ends at the first photo it cannot
+// frame instead of going on with the others.
+bool read_stop_batch_on_error(const QString& settings_path = QStringLiteral("settings.json"));
+
 } // namespace Function

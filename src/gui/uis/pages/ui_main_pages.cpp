@@ -42,7 +42,18 @@ void Ui_MainPages::setupUi(QWidget* MainPages)
     pages->addWidget(page_1);
     pages->addWidget(page_2);
     pages->addWidget(page_3);
-    horizontalLayout->addWidget(pages);
+    pages_scroll = new QScrollArea(MainPages);
+    pages_scroll->setObjectName(QStringLiteral("pages_scroll"));
+    pages_scroll->setFrameShape(QFrame::NoFrame);
+    pages_scroll->setWidgetResizable(true);
+    pages_scroll->setWidget(pages);
+    // The window's background shows through, as it did without the scroll area.
+    pages->setAutoFillBackground(false);
+    pages_scroll->viewport()->setAutoFillBackground(false);
+    pages_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea#pages_scroll { background: transparent; }"));
+    horizontalLayout->addWidget(pages_scroll);
+    fit_photo_page_extent();
 
     retranslateUi(MainPages);
     pages->setCurrentIndex(1);
@@ -161,6 +172,14 @@ void Ui_MainPages::setup_empty_page()
     empty_page_label->setFont(font);
     empty_page_label->setAlignment(Qt::AlignCenter);
     page_3_layout->addWidget(empty_page_label);
+}
+
+void Ui_MainPages::fit_photo_page_extent()
+{
+    // The containers' own left margin, kept on the right too; a small one
+    // below the button row.
+    const QRect used = page_4->childrenRect();
+    page_4->setMinimumSize(used.right() + 1 + used.left(), used.bottom() + 1 + 10);
 }
 
 void Ui_MainPages::setup_photo_page()

@@ -7,7 +7,15 @@
 // layouts are slots filled by the photo page controls.
 class Ui_MainPages {
 public:
+    // The photo page asks for the room its containers take, so that a small
+    // window scrolls to them instead of cutting them off. Called again once
+    // the page has widened a container for its texts.
+    void fit_photo_page_extent();
+
     QHBoxLayout* horizontalLayout = nullptr;
+    // The pages scroll when the window is smaller than the one shown: the
+    // photo page's controls sit at fixed places.
+    QScrollArea* pages_scroll = nullptr;
     QStackedWidget* pages = nullptr;
 
     // Home page.

@@ -1,5 +1,6 @@
 #include "gui/uis/pages/photo_page/photo_dialogs.h"
 
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -94,6 +95,10 @@ ThemedPhotoDialogs::file_dialog_box(QWidget* parent, const QString& caption, con
         dialog->setDefaultSuffix(QStringLiteral("jpg"));
     }
     dress(dialog.get());
+    // The name field's completer pops up as a window of its own, which the
+    // dialog's palette and style sheet do not reach.
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>())
+        dress(completer->popup());
     // The toolkit sizes the detail columns for its own smaller text; at the
     // dialogs' size their sizes and dates were elided.
     auto* model = dialog->findChild<QFileSystemModel*>();

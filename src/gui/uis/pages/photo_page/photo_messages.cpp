@@ -104,6 +104,22 @@ QString batch_failure(const QString& photo, const QString& output, const QString
     return reason == kNoReason ? file_at_fault(photo, output, error) : reason;
 }
 
+QString batch_not_framed(const BatchOutcome& outcome)
+{
+    const QList<NotFramed>& photos = outcome.not_framed;
+    // A box taller than the screen hides its own button: past this many the
+    // rest are counted, not named.
+    constexpr int kListed = 12;
+    QStringList lines{QStringLiteral("批量处理已完成：%1 张照片已保存，%2 张未加边框：")
+                          .arg(outcome.written)
+                          .arg(photos.size())};
+    for (int i = 0; i < photos.size() && i < kListed; ++i)
+        lines << QStringLiteral("%1：%2").arg(photos[i].photo, photos[i].reason);
+    if (photos.size() > kListed)
+        lines << QStringLiteral("……另有 %1 张未列出。").arg(photos.size() - kListed);
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString save_failure(const QString& photo, const QString& output, const QString& font,
                      const Function::PhotoRecord& record, const QString& error)
 {

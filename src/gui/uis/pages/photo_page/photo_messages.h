@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include "engine/record/photo_record.h"
@@ -20,6 +21,22 @@ QString render_failure(const QString& photo, const QString& font,
 // that cannot be written.
 QString batch_failure(const QString& photo, const QString& output, const QString& font,
                       const Function::PhotoRecord& record, const QString& error);
+
+// A photo a batch went past, and why, in batch terms (batch_failure).
+struct NotFramed {
+    QString photo;
+    QString reason;
+};
+
+// What a batch that goes on past failures has to tell at its end.
+struct BatchOutcome {
+    int written = 0;
+    QList<NotFramed> not_framed;
+};
+
+// The one message at the end of a batch that went on past photos it could
+// not frame: how many were written, then each photo left out and why.
+QString batch_not_framed(const BatchOutcome& outcome);
 
 // Why a save of `photo` to `output` failed: a name that is no JPEG's, the
 // photo itself, an output that cannot be written, or else as a render.

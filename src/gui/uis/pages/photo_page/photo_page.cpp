@@ -95,8 +95,11 @@ PhotoPage::PhotoPage(MainWindow* main_window)
     show_path_elided(pages->file_label);
     show_path_elided(fontbox);
 
-    pages->page_4->setAcceptDrops(true);
-    pages->page_4->installEventFilter(this);
+    // Photos dropped on the home page open on this page as well.
+    for (QWidget* target : {pages->page_4, pages->page_1}) {
+        target->setAcceptDrops(true);
+        target->installEventFilter(this);
+    }
 }
 
 PhotoPage::~PhotoPage()
@@ -117,6 +120,7 @@ void PhotoPage::set_work_controls_enabled(bool enabled)
     if (save_button)
         save_button->setEnabled(enabled);
     window->ui->load_pages->page_4->setAcceptDrops(enabled);
+    window->ui->load_pages->page_1->setAcceptDrops(enabled);
 }
 
 void PhotoPage::place(QBoxLayout* slot, QWidget* widget, int stretch,
@@ -418,6 +422,7 @@ void PhotoPage::fit_slots()
     const int far_x = std::max(horizontal_blank->x(), bottom_blank->x() + right_width + pair_gap);
     set_column({horizontal_blank, p->tidy_container}, far_x,
                std::max(need(horizontal_blank), need(p->tidy_container)));
+    p->fit_photo_page_extent();
 }
 
 void PhotoPage::choose_font()
@@ -518,7 +523,8 @@ bool PhotoPage::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (watched != window->ui->load_pages->page_4)
+    QWidget* home = window->ui->load_pages->page_1;
+    if (watched != window->ui->load_pages->page_4 && watched != home)
         return false;
     switch (event->type()) {
     case QEvent::DragEnter:
@@ -539,7 +545,14 @@ bool PhotoPage::eventFilter(QObject* watched, QEvent* event)
         drop->acceptProposedAction();
         // After the drop has returned: a pick may open dialogs, which must
         // not hold up the application the files came from.
-        QMetaObject::invokeMethod(this, [this, paths] { drop_files(paths); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, paths, from_home = watched == home] {
+                if (from_home)
+                    show_photo_page();
+                drop_files(paths);
+            },
+            Qt::QueuedConnection);
         return true;
     }
     default:

@@ -12,6 +12,9 @@
 #include "gui/uis/pages/photo_page/work/page_jobs.h"
 
 class MainWindow;
+namespace photo_messages {
+struct BatchOutcome;
+}
 class Themes;
 class PageWork;
 class PyBusyOverlay;
@@ -129,10 +132,15 @@ public:
                     const QString& fontcolor, int middle, int logo_size, int bottom_blank,
                     const QString& name, int horizontal_blank, const QString& style);
     void mul_save(const BatchSnapshot& snapshot);
+    // The end of a batch run: the photos it went past, told in one message.
+    void end_batch(const photo_messages::BatchOutcome& outcome,
+                   const std::function<void()>& show_all_done);
 
     // Photos dropped on the page: one is picked, several make a batch;
     // anything else is refused with a note.
     void drop_files(const QStringList& paths);
+    // Brings this page to the front, from whichever page was shown.
+    void show_photo_page();
     // The files given on the command line, once the window is up: the photo
     // page opens with them picked; a file that is no photo gets the failure
     // line. Nothing happens for none.

@@ -5,6 +5,7 @@
 
 #include "engine/batch/batch_outputs.h"
 #include "engine/batch/batch_runner.h"
+#include "engine/settings/setting_switches.h"
 #include "gui/core/functions.h"
 #include "gui/uis/pages/photo_page/page_console.h"
 #include "gui/uis/pages/photo_page/photo_messages.h"
@@ -13,6 +14,8 @@
 #include "gui/uis/windows/main_window/main_window.h"
 #include "gui/widgets/py_circular_progress/py_circular_progress.h"
 #include "gui/widgets/py_push_button/py_push_button.h"
+
+#include <memory>
 
 void PhotoPage::multi_file(const QStringList& file_list)
 {
@@ -101,7 +104,9 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
     // window goes on; outputs and label move in list order.
     const int n = int(s.file_list.size());
     Function::BatchOptions options;
-    options.stop_on_error = true;
+    // A photo that cannot be framed is told at the end, unless the settings
+    // ask for the run to end there.
+    options.stop_on_error = Function::read_stop_batch_on_error(data_root.settings());
     options.cancel = batch_cancel.get();
     options.before_render = before_batch_render;
 
@@ -124,20 +129,26 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
     // A batch runs alone.
     batch_running_ = true;
     set_work_controls_enabled(false);
-    const auto on_file = [this, s, show_share](const Function::BatchFile& f) {
+    auto outcome = std::make_shared<photo_messages::BatchOutcome>();
+    const auto on_file = [this, show_share, outcome, stop = options.stop_on_error](
+                             const Function::BatchFile& f, const QString& reason) {
         exif_dict = f.record;
-        if (!f.ok) {
-            // Back to the photos whose outputs are in place.
-            show_share(f.index);
-            console_line(f.error);
-            // The outputs already written stay; the person learns where it stopped.
-            dialogs->warning(window, QStringLiteral("提示"),
-                             photo_messages::with_detail(
-                                 QStringLiteral("处理 %1 时出错，批量处理已停止：").arg(f.source) +
-                                     photo_messages::batch_failure(f.source, f.output, s.look.font,
-                                                                   f.record, f.error),
-                                 f.error.toUtf8().constData()));
+        if (f.ok) {
+            ++outcome->written;
+            return;
         }
+        console_line(f.error);
+        if (!stop) {
+            outcome->not_framed.append({f.source, reason});
+            return;
+        }
+        // Back to the photos whose outputs are in place.
+        show_share(f.index);
+        // The outputs already written stay; the person learns where it stopped.
+        dialogs->warning(window, QStringLiteral("提示"),
+                         photo_messages::with_detail(
+                             QStringLiteral("处理 %1 时出错，批量处理已停止：").arg(f.source) + reason,
+                             f.error.toUtf8().constData()));
     };
     const auto on_wait = [this, s](int k) { file_label()->setText(s.file_list.at(k)); };
     work->run<QString>(
@@ -146,9 +157,14 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
             try {
                 Function::run_batch(
                     data, s.file_list, outputs, s.look, options,
-                    [this, on_file](const Function::BatchFile& f) {
+                    [this, on_file, s](const Function::BatchFile& f) {
+                        // Worded here: the checks read the photo and the font.
+                        const QString reason = f.ok
+                            ? QString()
+                            : photo_messages::batch_failure(f.source, f.output, s.look.font,
+                                                            f.record, f.error);
                         QMetaObject::invokeMethod(
-                            this, [on_file, f] { on_file(f); }, Qt::QueuedConnection);
+                            this, [on_file, f, reason] { on_file(f, reason); }, Qt::QueuedConnection);
                     },
                     [this, on_wait](int k) {
                         QMetaObject::invokeMethod(
@@ -159,12 +175,24 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
             }
             return QString();
         },
-        [this](QString error) {
+        [this, outcome, show_share, n](QString error) {
             if (!error.isEmpty()) {
                 console_line(error);
             }
             batch_running_ = false;
             set_work_controls_enabled(true);
+            end_batch(*outcome, [show_share, n] { show_share(n); });
             drain();
         });
+}
+
+void PhotoPage::end_batch(const photo_messages::BatchOutcome& outcome,
+                          const std::function<void()>& show_all_done)
+{
+    if (outcome.not_framed.isEmpty())
+        return;
+    // Every photo was seen to: the ring is full, the message says which
+    // ones have no output.
+    show_all_done();
+    dialogs->warning(window, QStringLiteral("提示"), photo_messages::batch_not_framed(outcome));
 }

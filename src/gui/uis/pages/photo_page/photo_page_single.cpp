@@ -26,10 +26,10 @@
 
 namespace {
 // Every photo the page reads first (the dialogs match names in any case),
-// then the original JPEG filter and phones' HEIF photos.
+// then the original JPEG filter and phones' HEIF photos (AVIF is a HEIF too).
 const QString kPhotoFilters = QStringLiteral(
-    "照片 (*.jpg *.jpeg *.heic *.heif);;含有Exif信息的JPG文件 (*.JPG);;HEIF照片 (*.heic *.heif "
-    "*.HEIC *.HEIF)");
+    "照片 (*.jpg *.jpeg *.heic *.heif *.avif);;含有Exif信息的JPG文件 (*.JPG);;HEIF照片 (*.heic "
+    "*.heif *.avif *.HEIC *.HEIF *.AVIF)");
 } // namespace
 
 void PhotoPage::page_choose_btn()
@@ -162,6 +162,32 @@ void PhotoPage::show_picked(const page_jobs::Picked& picked)
     show_start_refusal();
 }
 
+namespace {
+
+// The picture at its shown size, one file pixel to one screen pixel; a
+// frame whose shape takes it past the picture box (a tall phone photo, a
+// deep bottom border) is shrunk whole into the box rather than cut.
+QPixmap fitted_picture(const QImage& image, QSize shown, QSize box, qreal ratio)
+{
+    if (image.isNull() || shown.isEmpty())
+        return QPixmap::fromImage(image);
+    if (shown.width() <= box.width() && shown.height() <= box.height()) {
+        QPixmap pixmap = QPixmap::fromImage(image);
+        pixmap.setDevicePixelRatio(qreal(pixmap.width()) / shown.width());
+        return pixmap;
+    }
+    const QSize fit = shown.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    // Whole device pixels at the screen's ratio, never past the box.
+    const qreal r = std::max<qreal>(ratio, 1.0);
+    const QSize pixels = QSize(int(fit.width() * r), int(fit.height() * r)).expandedTo(QSize(1, 1));
+    QPixmap pixmap = QPixmap::fromImage(
+        image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(r);
+    return pixmap;
+}
+
+} // namespace
+
 void PhotoPage::show_image(const QImage& thumbnail, QSize shown)
 {
     QLabel* label = pic_label;
@@ -180,10 +206,8 @@ qreal PhotoPage::pixel_ratio() const
 
 QLabel* PhotoPage::picture_label(const QImage& image, QSize shown, QLabel* reuse) const
 {
-    QPixmap pixmap = QPixmap::fromImage(image);
-    // Drawn at its shown size, one file pixel to one screen pixel.
-    if (!pixmap.isNull() && shown.width() > 0)
-        pixmap.setDevicePixelRatio(qreal(pixmap.width()) / shown.width());
+    const QPixmap pixmap = fitted_picture(
+        image, shown, window->ui->load_pages->verticalLayoutWidget_3->size(), pixel_ratio());
     QLabel* label = reuse ? reuse : new QLabel();
     label->setGraphicsEffect(nullptr);
     label->setPixmap(pixmap);

@@ -17,8 +17,7 @@ void PhotoPage::open_at_start(const QStringList& paths)
     QMetaObject::invokeMethod(
         this,
         [this, paths] {
-            window->btn_clicked(MainFunctions::get_left_menu_btn(
-                window, QStringLiteral("btn_Single-file processing")));
+            show_photo_page();
             QStringList photos;
             QString refused;
             for (const QString& path : paths) {
@@ -44,6 +43,13 @@ void PhotoPage::open_at_start(const QStringList& paths)
             }
         },
         Qt::QueuedConnection);
+}
+
+void PhotoPage::show_photo_page()
+{
+    // As its menu button does, so that the menu marks it too.
+    window->btn_clicked(
+        MainFunctions::get_left_menu_btn(window, QStringLiteral("btn_Single-file processing")));
 }
 
 void PhotoPage::show_start_refusal()

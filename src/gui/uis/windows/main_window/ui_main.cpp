@@ -1,9 +1,12 @@
 #include "gui/uis/windows/main_window/ui_main.h"
 
+#include <QScrollBar>
+
 #include "gui/core/functions.h"
 #include "gui/uis/columns/ui_left_column.h"
 #include "gui/uis/columns/ui_right_column.h"
 #include "gui/uis/pages/ui_main_pages.h"
+#include "gui/uis/windows/main_window/screen_fit.h"
 #include "gui/widgets/py_credits_bar/py_credits.h"
 #include "gui/widgets/py_left_column/py_left_column.h"
 #include "gui/widgets/py_left_menu/py_left_menu.h"
@@ -27,8 +30,8 @@ void UI_MainWindow::setup_ui(QMainWindow* parent)
     const QString font_family = font.text(QStringLiteral("family"));
     const int title_size = font.integer(QStringLiteral("title_size"));
 
-    parent->resize(s.size(QStringLiteral("startup_size")));
-    parent->setMinimumSize(s.size(QStringLiteral("minimum_size")));
+    fit_to_screen(parent, s.size(QStringLiteral("startup_size")),
+                  s.size(QStringLiteral("minimum_size")));
 
     // Created as a child at once so that a start-up error part-way through
     // leaves nothing behind; it becomes the central widget at the end.
@@ -119,6 +122,22 @@ void UI_MainWindow::setup_ui(QMainWindow* parent)
     content_area_left_frame = new QFrame(content_area_frame);
     load_pages = std::make_unique<Ui_MainPages>();
     load_pages->setupUi(content_area_left_frame);
+    // Thin dark bars, set on the bars themselves so that no page's own
+    // scroll bars take this look.
+    for (QScrollBar* bar : {load_pages->pages_scroll->verticalScrollBar(),
+                            load_pages->pages_scroll->horizontalScrollBar()})
+        bar->setStyleSheet(
+            QStringLiteral("QScrollBar { background: %1; border: none; border-radius: 4px; }"
+                           "QScrollBar:vertical { width: 8px; }"
+                           "QScrollBar:horizontal { height: 8px; }"
+                           "QScrollBar::handle { background: %2; border-radius: 4px;"
+                           " min-width: 25px; min-height: 25px; }"
+                           "QScrollBar::handle:hover { background: %3; }"
+                           "QScrollBar::add-line, QScrollBar::sub-line { border: none;"
+                           " background: none; width: 0; height: 0; }"
+                           "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+                .arg(t.color(QStringLiteral("bg_two")), t.color(QStringLiteral("dark_four")),
+                     t.color(QStringLiteral("context_color"))));
 
     const int right_column_width =
         s.object(QStringLiteral("right_column_size")).integer(QStringLiteral("minimum"));
