@@ -300,9 +300,9 @@ TEST_F(BatchTest, PhotosItCannotFrameAreToldAtTheEndAndTheOthersAreWritten)
     QStringList sources = photos(5);
     sources[1] = without_time(path("in"), QStringLiteral("IMG_2.JPG"));
     sources[3] = cut_short(path("in"), QStringLiteral("IMG_4.JPG"));
-    testing::internal::CaptureStderr();
+    capture_console();
     run_batch(sources, path("out"));
-    const QStringList err = QString::fromStdString(testing::internal::GetCapturedStderr())
+    const QStringList err = QString::fromStdString(captured_console())
                                 .trimmed()
                                 .split(QLatin1Char('\n'));
 
