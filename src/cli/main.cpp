@@ -222,8 +222,8 @@ int main(int argc, char** argv)
             try {
                 a.render.look.tidy_values = a.render.look.tidy_values ||
                     read_tidy_values(data.settings());
-                a.render.look.focal_35mm =
-                    a.render.look.focal_35mm || read_focal_35mm(data.settings());
+                a.render.look.focal_35mm = a.render.look.focal_35mm ||
+                    read_focal_35mm(data.settings());
                 read_strip_gps(data.settings());
                 read_memory_budget(data.settings());
                 read_make_dict(data.settings());

@@ -302,9 +302,8 @@ TEST_F(BatchTest, PhotosItCannotFrameAreToldAtTheEndAndTheOthersAreWritten)
     sources[3] = cut_short(path("in"), QStringLiteral("IMG_4.JPG"));
     capture_console();
     run_batch(sources, path("out"));
-    const QStringList err = QString::fromStdString(captured_console())
-                                .trimmed()
-                                .split(QLatin1Char('\n'));
+    const QStringList err =
+        QString::fromStdString(captured_console()).trimmed().split(QLatin1Char('\n'));
 
     // Every photo after a failure still gets its output, and no scratch file stays.
     EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
