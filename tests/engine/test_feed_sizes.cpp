@@ -201,7 +201,6 @@ TEST(RowDownscale, RepeatedRowsAndBandsGoOnAsTheyShould)
 {
     QImage in(90, 60, QImage::Format_RGB32);
     in.fill(Qt::white);
-    in.fill(Qt::white);
     for (int y = 30; y < 60; ++y)
         for (int x = 0; x < 90; ++x)
             in.setPixel(x, y, qRgb(200, 40, 10));
