@@ -164,9 +164,16 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
     request.look.quality = quality;
     request.look.dpi = QPointF(dpi, dpi);
     request.look.rotation = a.rotate;
+    // With a feed's sizes the plain render is timed too, in the same runs.
+    const bool feed = !a.ratio.isEmpty() || a.long_edge > 0;
+    RenderRequest plain = request;
+    plain.output = scratch.filePath(QStringLiteral("plain.jpg"));
+    request.look.ratio = a.ratio;
+    request.look.long_edge = a.long_edge;
     std::vector<double> record_ms, decode, compose, text, encode, total, floor_ms, preview_ms, two_pass_ms;
     std::vector<double> total_cpu, floor_cpu, total_faults, floor_faults;
     std::vector<double> pick_ms, step_ms, step_cpu;
+    std::vector<double> plain_ms, plain_cpu;
 
     for (int i = 0; i < a.repeat; ++i) {
         // Reading the record touches the metadata segments only; a page pick pays it.
@@ -187,6 +194,14 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
         total.push_back(t.total);
         total_cpu.push_back(cpu_ms() - c0);
         total_faults.push_back(faults() - f0);
+        if (feed) {
+            const double pc = cpu_ms();
+            QElapsedTimer pt;
+            pt.start();
+            render_framed(data, plain);
+            plain_ms.push_back(ms_since(pt));
+            plain_cpu.push_back(cpu_ms() - pc);
+        }
 
         if (a.preview) {
             // The page's preview of the same frame: one pass, the thumbnail from the
@@ -252,6 +267,13 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
     row("total", median(total));
     row("floor (decode+encode)", median(floor_ms));
     std::printf("%-22s %9.3f\n", "total/floor", median(total) / median(floor_ms));
+    if (feed) {
+        std::printf("feed sizes: ratio %d:%d, long edge %d\n", a.ratio.width(), a.ratio.height(),
+                    a.long_edge);
+        row("plain render", median(plain_ms));
+        std::printf("%-22s %9.3f\n", "plain/floor", median(plain_ms) / median(floor_ms));
+        std::printf("%-22s %9.3f\n", "total/plain", median(total) / median(plain_ms));
+    }
     if (a.preview) {
         row("preview, one pass", median(preview_ms));
         row("preview, two passes", median(two_pass_ms));
@@ -263,6 +285,10 @@ int run_bench(const DataRoot& data, const BenchArgs& a)
     row("total", median(total_cpu));
     row("floor (decode+encode)", median(floor_cpu));
     std::printf("%-22s %9.3f\n", "total/floor", median(total_cpu) / median(floor_cpu));
+    if (feed) {
+        row("plain render", median(plain_cpu));
+        std::printf("%-22s %9.3f\n", "total/plain", median(total_cpu) / median(plain_cpu));
+    }
     if (a.preview)
         row("slider step, scaled", median(step_cpu));
     std::printf("page faults (medians):\n%-22s %9.0f\n%-22s %9.0f\n", "total", median(total_faults),

@@ -1,5 +1,6 @@
 #include "cli/cli_args.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -28,6 +29,22 @@ public:
         if (!ok || n < lo || n > hi)
             throw ArgsError{QStringLiteral("%1 takes an integer from %2 to %3, not \"%4\"").arg(flag).arg(lo).arg(hi).arg(v)};
         return n;
+    }
+    // W:H, each side an integer of `r`.
+    QSize ratio(const QString& flag, Function::render_range::Range r)
+    {
+        const QString v = value(flag);
+        const QStringList sides = v.split(u':');
+        bool ok_w = false, ok_h = false;
+        const int w = sides.size() == 2 ? sides[0].toInt(&ok_w) : 0;
+        const int h = sides.size() == 2 ? sides[1].toInt(&ok_h) : 0;
+        if (!ok_w || !ok_h || std::min(w, h) < r.lo || std::max(w, h) > r.hi)
+            throw ArgsError{QStringLiteral("%1 takes W:H, two integers from %2 to %3, not \"%4\"")
+                                .arg(flag)
+                                .arg(r.lo)
+                                .arg(r.hi)
+                                .arg(v)};
+        return QSize(w, h);
     }
     // A positive number no larger than a JPEG density field holds.
     double density(const QString& flag)
@@ -84,6 +101,10 @@ bool render_option(RenderArgs& a, Reader& r, const QString& f)
         l.focal_35mm = true;
     else if (f == QStringLiteral("--record"))
         a.record_json = r.value(f);
+    else if (f == QStringLiteral("--ratio"))
+        l.ratio = r.ratio(f, Function::render_range::ratio_term);
+    else if (f == QStringLiteral("--long-edge"))
+        l.long_edge = r.integer(f, Function::render_range::long_edge);
     else
         return false;
     return true;
@@ -170,6 +191,10 @@ BenchArgs parse_bench_args(const QStringList& args)
         else if (f == QStringLiteral("--preview")) a.preview = true;
         else if (f == QStringLiteral("--rotate")) a.rotate = r.integer(f, 0, std::numeric_limits<int>::max());
         else if (f == QStringLiteral("--batch")) a.batch = r.integer(f, 0, 10000);
+        else if (f == QStringLiteral("--ratio"))
+            a.ratio = r.ratio(f, Function::render_range::ratio_term);
+        else if (f == QStringLiteral("--long-edge"))
+            a.long_edge = r.integer(f, Function::render_range::long_edge);
         else if (f.startsWith(QStringLiteral("--"))) throw ArgsError{QStringLiteral("unknown option %1").arg(f)};
         else positional << f;
     }

@@ -30,6 +30,9 @@ struct BenchArgs {
     bool preview = false;
     int rotate = 0;
     int batch = 0; // photos in a batch benchmark; 0: a single render
+    // A feed's sizes: the render timed with them, beside the plain one.
+    QSize ratio{0, 0};
+    int long_edge = 0;
     QString source;
 };
 

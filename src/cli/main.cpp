@@ -36,17 +36,19 @@ const char* kUsage =
     "  quillmark-cli [--data DIR] render [--style %1] [--quality N] [--font PATH]\n"
     "        [--fontsize N] [--fontcolor #rrggbb] [--logo FILE] [--logo-size N] [--middle N]\n"
     "        [--bottom-blank N] [--horizontal-blank N] [--rotate N] [--dpi N]\n"
-    "        [--strip-gps] [--tidy] [--focal-35mm] [--record JSON] [--coders N] SRC OUT\n"
+    "        [--strip-gps] [--tidy] [--focal-35mm] [--ratio W:H] [--long-edge N]\n"
+    "        [--record JSON] [--coders N] SRC OUT\n"
     "        (OUT's suffix picks the format: .jpg/.jpeg, or .png, lossless)\n"
     "  quillmark-cli [--data DIR] batch [render options but --rotate, --record] [--jobs N]\n"
     "        [--name-part TEXT] [--stop-on-error] [--format jpeg|png] --out DIR FILE...\n"
     "  quillmark-cli [--data DIR] bench [--repeat N] [--quality N] [--preview] [--rotate N]\n"
-    "        [--batch N] SRC\n"
+    "        [--batch N] [--ratio W:H] [--long-edge N] SRC\n"
     "  quillmark-cli make-photo --from JPEG|HEIF [--width N] [--height N] [--quality N]\n"
     "        [--no-grain] OUT\n"
     "  ranges: --fontsize and --logo-size 49-149, --middle -200-200,\n"
     "        --bottom-blank 69-149, --horizontal-blank 69-119, --quality 1-100,\n"
-    "        --dpi above 0, --jobs 0 (one per core) to 256,\n"
+    "        --dpi above 0, --ratio 1-1000:1-1000, --long-edge 16-65500,\n"
+    "        --jobs 0 (one per core) to 256,\n"
     "        --coders 0 (one per core, at most 8) to 64\n";
 
 void print_line(const QString& s, FILE* to = stdout)

@@ -139,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         CliFailure{"OwnLogoNotPngOrSvg", render({QStringLiteral("--logo"), QStringLiteral("{SRC}")}), {QStringLiteral("Canon_EOS_7D.jpg"), QStringLiteral("neither a PNG nor an SVG")}},
         CliFailure{"DpiZero", render({QStringLiteral("--dpi"), QStringLiteral("0")}), {QStringLiteral("--dpi"), QStringLiteral("positive")}},
         CliFailure{"DpiNotANumber", render({QStringLiteral("--dpi"), QStringLiteral("nan")}), {QStringLiteral("--dpi")}},
+        CliFailure{"RatioNotARatio", render({QStringLiteral("--ratio"), QStringLiteral("4/5")}), {QStringLiteral("--ratio"), QStringLiteral("W:H")}},
+        CliFailure{"LongEdgeAbove", render({QStringLiteral("--long-edge"), QStringLiteral("65501")}), {QStringLiteral("--long-edge"), QStringLiteral("16 to 65500")}},
         CliFailure{"CodersNegative", render({QStringLiteral("--coders"), QStringLiteral("-1")}), {QStringLiteral("--coders"), QStringLiteral("0 to 64")}},
         CliFailure{"SourceMissing", {QStringLiteral("render"), QStringLiteral("{DIR}/gone.jpg"), QStringLiteral("{OUT}")}, {QStringLiteral("gone.jpg")}},
         CliFailure{"SourcePathWithNewline", {QStringLiteral("render"), QStringLiteral("{DIR}/a\nb.jpg"), QStringLiteral("{OUT}")}, {QStringLiteral("a\\nb.jpg")}},

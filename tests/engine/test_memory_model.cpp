@@ -49,6 +49,24 @@ TEST(MemoryModel, ThePhotoHeldWholeAndTheDecodersStoreCount)
     EXPECT_EQ(peak_render_bytes(p), streamed + int64_t(2000) * 3000 * 3 + 12345);
 }
 
+// Rows that pad the canvas to a ratio are streamed, not held; a canvas
+// scaled down as it streams has its stripes at the written width and
+// holds what the scaling keeps.
+TEST(MemoryModel, PaddingIsStreamedAndScalingDownCountsItsOwn)
+{
+    RenderPlan p = striped_plan(2);
+    const int64_t plain = peak_render_bytes(p);
+    p.canvas.setHeight(p.canvas.height() + 1500);
+    p.pad_rows = 1500;
+    EXPECT_EQ(peak_render_bytes(p), plain);
+    p.output = QSize(1000, 1294);
+    p.stripe_rows = StripeEncoder::stripe_rows(1000);
+    p.downscale_bytes = 54321;
+    const int64_t stripe = int64_t(p.stripe_rows) * 1000 * 4;
+    EXPECT_EQ(peak_render_bytes(p),
+              int64_t(3090) * 4 * (500 + 256) + 160 * 50 * 8 + 3 * stripe + 54321);
+}
+
 class MemoryBudget : public RenderTest {};
 
 // The render's budget counts the coders' stripe buffers: a budget between

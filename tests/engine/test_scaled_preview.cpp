@@ -83,6 +83,7 @@ struct Shape {
     int orientation = 1; // EXIF
     qreal ratio = 1.0;
     int bottom_blank = render_default::bottom_blank;
+    QSize feed{0, 0}; // the canvas padded to this ratio
 };
 
 std::string shape_name(const ::testing::TestParamInfo<Shape>& info)
@@ -124,6 +125,7 @@ protected:
         q.look.bottom_blank = c.bottom_blank;
         q.look.style = QString::fromUtf8(c.style);
         q.look.rotation = c.rotate;
+        q.look.ratio = c.feed;
         auto full = [&](RenderRun& run) { render_framed(data(), q, run); };
         RenderRun sized;
         QSize canvas;
@@ -148,6 +150,7 @@ protected:
         look.fontcolor = QStringLiteral("#000000");
         look.bottom_blank = c.bottom_blank;
         look.style = QString::fromUtf8(c.style);
+        look.ratio = c.feed;
         const ScaledFrame frame = render_scaled(data(), src, record(), look,
                                                 lay_reduced(reduced, c.rotate), c.ratio);
         if (qEnvironmentVariableIsSet("QM_KEEP_RENDERS"))
@@ -191,7 +194,18 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"turned_once", {3000, 2000}, "默认", 1},
         Shape{"stored_sideways_turned_back", {2000, 3000}, "Mi徕卡", 3, 6},
         Shape{"screen_at_1_25", {3000, 2000}, "Mi徕卡", 0, 1, 1.25},
-        Shape{"tall_strip", {3000, 2000}, "默认", 0, 1, 1.0, 300}),
+        Shape{"tall_strip", {3000, 2000}, "默认", 0, 1, 1.0, 300},
+        Shape{"feed_four_five", {3000, 2000}, "默认", 0, 1, 1.0, render_default::bottom_blank, {4, 5}},
+        // At twice the pixels: the wide padding leaves the lines too thin to
+        // measure at the page's own scale.
+        Shape{"feed_sixteen_nine_portrait_split",
+              {1600, 2400},
+              "Mi徕卡",
+              0,
+              1,
+              2.0,
+              render_default::bottom_blank,
+              {16, 9}}),
     shape_name);
 
 class ScaledPreviewEdges : public RenderTest {};

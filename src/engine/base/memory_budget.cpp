@@ -34,10 +34,14 @@ constexpr int64_t kBandsInFlight = 2;
 int64_t peak_render_bytes(const RenderPlan& p)
 {
     const int64_t row = int64_t(p.canvas.width()) * 4;
-    const int64_t stripe = int64_t(p.stripe_rows) * row;
-    const int64_t strip_rows = std::max<int64_t>(0, int64_t(p.canvas.height()) - p.photo.height());
+    const int64_t out_row = p.output.isEmpty() ? row : int64_t(p.output.width()) * 4;
+    const int64_t stripe = int64_t(p.stripe_rows) * out_row;
+    const int64_t strip_rows = std::max<int64_t>(
+        0, int64_t(p.canvas.height()) - p.photo.height() - p.pad_rows);
     int64_t bytes = row * strip_rows;
-    bytes += std::max(row * kRowsInFlight, stripe * kBandsInFlight);
+    // Bands of the canvas queue only when the coders take them unscaled.
+    bytes += std::max(row * kRowsInFlight, p.output.isEmpty() ? stripe * kBandsInFlight : 0);
+    bytes += p.downscale_bytes;
     if (p.stripe_rows > 0)
         bytes += stripe * (int64_t(std::max(p.coders, 1)) + 1);
     bytes += p.decoder_bytes;

@@ -29,11 +29,18 @@ struct RenderPlan {
     int coders = 1; // threads coding the output
     int stripe_rows = 0; // rows of a stripe buffer; 0 when the output is coded in one piece
     QSize logo; // the logo as drawn
+    // Rows that only pad the canvas to a ratio: streamed as white, never held.
+    int pad_rows = 0;
+    // The picture written when the canvas is scaled down as it streams
+    // (empty: the canvas), and what the scaling holds.
+    QSize output;
+    int64_t downscale_bytes = 0;
 };
 
 // The memory a render of `plan` holds at its peak in its large buffers: the
 // strip's band of marks, the rows in flight from the decoder, the stripe
-// buffers of the coders (one filling, one per coder), the decoder's store,
+// buffers of the coders (one filling, one per coder; rows of the output),
+// what scaling the canvas down holds, the decoder's store,
 // the photo when it is held whole (three bytes a pixel) and the logo (its
 // scaled copy and the premultiplied one it comes from).
 int64_t peak_render_bytes(const RenderPlan& plan);

@@ -24,13 +24,16 @@
 #include "engine/record/make_dict.h"
 #include "engine/record/shot_date.h"
 #include "engine/settings/setting_switches.h"
+#include "engine/stream/canvas_ratio.h"
 #include "engine/stream/canvas_stream.h"
 #include "engine/stream/framed_thumbnail.h"
 #include "engine/stream/photo_rows.h"
 #include "engine/stream/photo_source.h"
 #include "engine/stream/pixel_turn.h"
+#include "engine/stream/row_downscale.h"
 #include "engine/stream/row_thumbnail.h"
 #include "engine/stream/thumbnail.h"
+#include "engine/render/feed_frame.h"
 #include "engine/render/frame_plan.h"
 
 #include <QElapsedTimer>
@@ -68,9 +71,10 @@ const OutputFormat& format_of(const QString& output)
 // What a render of `source` laid out as `lay` holds. A streamed render holds
 // rows in flight and the strip's band; a turned one the whole photo,
 // decoded when its rows are first asked for. The output is coded in stripes
-// when it has more rows than one (JpegRowWriter).
+// when it has more rows than one (JpegRowWriter). Rows that pad the canvas
+// to a ratio are only streamed; a canvas scaled down is coded at `output`.
 RenderPlan plan_of(const PhotoSource& source, PixelTurn turn, const BorderLayout& lay,
-                   QSize photo_size, int coders)
+                   QSize photo_size, int coders, int pad_rows, QSize output)
 {
     RenderPlan plan;
     plan.canvas = lay.canvas;
@@ -79,22 +83,28 @@ RenderPlan plan_of(const PhotoSource& source, PixelTurn turn, const BorderLayout
     plan.photo_held = !source.streams(turn);
     plan.decoder_bytes = source.decoder_bytes();
     plan.coders = coders;
-    const int stripe_rows = StripeEncoder::stripe_rows(lay.canvas.width());
-    if (coders > 1 && lay.canvas.height() > stripe_rows)
+    const int stripe_rows = StripeEncoder::stripe_rows(output.width());
+    if (coders > 1 && output.height() > stripe_rows)
         plan.stripe_rows = stripe_rows;
     plan.logo = lay.logo_scaled;
+    plan.pad_rows = pad_rows;
+    if (output != lay.canvas) {
+        plan.output = output;
+        plan.downscale_bytes = RowDownscale::held_bytes(lay.canvas, output, plan.stripe_rows);
+    }
     return plan;
 }
 
 // Refuses a render over the memory budget before the decode starts: nothing
 // full-size exists before the data has given its first rows.
-void check_budget(const DataRoot& data, PhotoSource& source, PixelTurn turn,
-                  const BorderLayout& lay, QSize photo_size, int coders, const QString& file_path)
+void check_budget(const DataRoot& data, PhotoSource& source, PixelTurn turn, const BorderLayout& lay,
+                  QSize photo_size, int coders, int pad_rows, QSize output, const QString& file_path)
 {
     const int64_t budget = read_memory_budget(data.settings());
     source.set_memory_budget(budget);
-    check_memory_budget(file_path,
-                        peak_render_bytes(plan_of(source, turn, lay, photo_size, coders)), budget);
+    check_memory_budget(
+        file_path,
+        peak_render_bytes(plan_of(source, turn, lay, photo_size, coders, pad_rows, output)), budget);
 }
 
 // The source's EXIF block (marked, upright when the pixels were turned,
@@ -220,9 +230,13 @@ int64_t estimate_render_bytes(const RenderRequest& request, const RenderRun& run
     const QSize photo_size = turn.apply(source.size());
     // The rules' layout before the text is measured and the logo read: the
     // strip grows for its marks only in unusual shapes.
-    const BorderLayout lay = compute_layout(layout_params(look, photo_size, style), QSize());
-    return peak_render_bytes(
-        plan_of(source, turn, lay, photo_size, coders_for(run, format_of(request.output))));
+    BorderLayout lay = compute_layout(layout_params(look, photo_size, style), QSize());
+    const QSize frame = lay.canvas;
+    const QSize padded = padded_to_ratio(frame, look.ratio);
+    move_frame(lay, centred_offset(frame, padded), padded);
+    return peak_render_bytes(plan_of(source, turn, lay, photo_size,
+                                     coders_for(run, format_of(request.output)),
+                                     padded.height() - frame.height(), output_size(padded, look)));
 }
 
 QImage decode_photo(const DataRoot& data, const QString& file_path)
@@ -291,16 +305,19 @@ void render_framed(const DataRoot& data, const RenderRequest& request, const Ren
     FramePlan plan = plan_frame(data, table, exif_dict, st, layout_params(look, photo_size, st),
                                 look.font, look.fontcolor, look.middle, look.tidy_values, file_path,
                                 look.logo);
+    const int pad_rows = pad_to_ratio(plan, look);
     BorderLayout& lay = plan.lay;
     StripMarks& placed = plan.placed;
+    // The picture written: the canvas, or that scaled down as it streams.
+    const QSize output = output_size(lay.canvas, look);
     const int coders = coders_for(run, format);
-    check_budget(data, source, turn, lay, photo_size, coders, file_path);
+    check_budget(data, source, turn, lay, photo_size, coders, pad_rows, output, file_path);
     check_canvas_size(lay.canvas, file_path);
     add_strip_logo(placed.marks, plan.logo, lay);
     const Decorations& marks = placed.marks;
 
-    const JpegWriteOptions out = output_options(exif, orientation != 1, strip_gps, lay.canvas,
-                                                source, look.quality, look.dpi, format);
+    const JpegWriteOptions out = output_options(exif, orientation != 1, strip_gps, output, source,
+                                                look.quality, look.dpi, format);
     // A JPEG that needs no quarter turn streams as it decodes; a turned one,
     // or a HEIF, is decoded whole once and handed out turned, row by row.
     check_cancel(run.cancel, outputname);
@@ -316,8 +333,25 @@ void render_framed(const DataRoot& data, const RenderRequest& request, const Ren
     const bool decoded = !run.photo.isNull();
     const std::unique_ptr<PhotoRows> rows = decoded ? turned_rows(run.photo, turn)
                                                     : source.rows(turn);
-    std::unique_ptr<RowWriter> writer = open_row_writer(format, outputname, lay.canvas, out, coders);
-    WriterSink sink(*writer, run.cancel);
+    std::unique_ptr<RowWriter> writer = open_row_writer(format, outputname, output, out, coders);
+    WriterSink writer_sink(*writer, run.cancel);
+    // The thumbnails and the caller's observer see the rows written.
+    std::optional<RowThumbnail> thumb;
+    if (!run.thumbnail_png.isEmpty())
+        thumb.emplace(output, thumbnail_pixels(output, run.thumbnail_ratio));
+    std::optional<FramedThumbnail> exif_thumb;
+    // The EXIF thumbnail is patched into the written block at the end.
+    if (const std::optional<ThumbnailSlot> slot = exif.thumbnail_slot();
+        slot && format.carries_thumbnail)
+        exif_thumb.emplace(output, *slot);
+    TeeSink observers;
+    observers.add(thumb ? &*thumb : nullptr);
+    observers.add(exif_thumb ? &*exif_thumb : nullptr);
+    observers.add(run.canvas_rows);
+    std::optional<RowDownscale> downscale;
+    if (output != lay.canvas)
+        downscale.emplace(lay.canvas, output, writer_sink, observers.get());
+    RowSink& sink = downscale ? static_cast<RowSink&>(*downscale) : writer_sink;
     // A photo decoded whole is laid out from memory, fast enough without a
     // thread of its own; the thread's queue of bands is then spared. A
     // decoding thread starts at once: the text's glyphs are rasterised while
@@ -333,20 +367,8 @@ void render_framed(const DataRoot& data, const RenderRequest& request, const Ren
     CanvasStream& stream = *started;
     t.compose = lap(stage);
 
-    std::optional<RowThumbnail> thumb;
-    if (!run.thumbnail_png.isEmpty())
-        thumb.emplace(lay.canvas, thumbnail_pixels(lay.canvas, run.thumbnail_ratio));
-    std::optional<FramedThumbnail> exif_thumb;
-    // The EXIF thumbnail is patched into the written block at the end.
-    if (const std::optional<ThumbnailSlot> slot = exif.thumbnail_slot();
-        slot && format.carries_thumbnail)
-        exif_thumb.emplace(lay.canvas, *slot);
-    TeeSink observers;
-    observers.add(thumb ? &*thumb : nullptr);
-    observers.add(exif_thumb ? &*exif_thumb : nullptr);
-    observers.add(run.canvas_rows);
     StreamTimings streamed;
-    stream.deliver(marks, sink, observers.get(), &streamed);
+    stream.deliver(marks, sink, downscale ? nullptr : observers.get(), &streamed);
     // The thumbnail is whole once the last row has passed: made into a PNG
     // while the coders finish the last stripes, written once the photo is.
     const QByteArray png = thumb ? stored_png(thumb->image()) : QByteArray();
@@ -368,7 +390,7 @@ void render_framed(const DataRoot& data, const RenderRequest& request, const Ren
     if (run.timings)
         *run.timings = t;
     if (run.canvas_size)
-        *run.canvas_size = lay.canvas;
+        *run.canvas_size = output;
 }
 
 } // namespace Function

@@ -63,12 +63,13 @@ struct RenderRun {
     QString thumbnail_png;
     // That thumbnail holds its shown size (thumbnail_shown_size) times this.
     qreal thumbnail_ratio = 1.0;
-    // When set, receives the size of the framed photo.
+    // When set, receives the size of the framed photo as written.
     QSize* canvas_size = nullptr;
     // When set, the output is left complete under its temporary name and
     // handed over here; it appears only at the writer's commit().
     std::unique_ptr<RowWriter>* uncommitted = nullptr;
-    // When set, also sees every row of the canvas, in order.
+    // When set, also sees every row written (the canvas, or it scaled
+    // down to the look's long edge), in order.
     RowSink* canvas_rows = nullptr;
     // Set from another thread to abandon the render (it then throws).
     const std::atomic<bool>* cancel = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/layout/border_layout.h"
 #include "engine/record/make_dict.h"
 #include "engine/metadata/exif_block.h"
+#include "engine/render/feed_frame.h"
 #include "engine/render/frame_plan.h"
 #include "engine/stream/photo_source.h"
 #include "engine/stream/thumbnail.h"
@@ -104,6 +105,9 @@ ScaledFrame render_scaled(const DataRoot& data, const QString& file_path, const 
     FramePlan plan = plan_frame(data, table, record, st, layout_params(look, photo.full, st),
                                 look.font, look.fontcolor, look.middle, look.tidy_values, file_path,
                                 look.logo);
+    // Padded to the look's ratio as the render pads it; the long edge only
+    // sizes the written file.
+    pad_to_ratio(plan, look);
     const BorderLayout& lay = plan.lay;
     check_canvas_size(lay.canvas, file_path);
 

@@ -3,6 +3,7 @@
 #include "engine/settings/render_defaults.h"
 
 #include <QPointF>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -39,6 +40,11 @@ struct FrameLook {
     // A PNG or SVG of the person's own drawn in the logo's place; empty:
     // the make's logo (or one from user_logo_folder()).
     QString logo;
+    // For a feed: the canvas padded in its background to this width:height
+    // (empty: as framed), then the whole scaled down to this long edge
+    // (0: as framed).
+    QSize ratio{0, 0};
+    int long_edge = 0;
 };
 
 } // namespace Function

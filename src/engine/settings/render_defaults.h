@@ -29,6 +29,8 @@ inline constexpr Range logo_size{49, 149};
 inline constexpr Range middle{-200, 200};
 inline constexpr Range bottom_blank{69, 149};
 inline constexpr Range horizontal_blank{69, 119};
+inline constexpr Range ratio_term{1, 1000}; // each side of --ratio W:H
+inline constexpr Range long_edge{16, 65500};
 } // namespace render_range
 
 // The live preview: a quick, light JPEG, only ever shown shrunk.
