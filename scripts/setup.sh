@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins
   qt6-image-formats-plugins libgl-dev
   libjpeg62-turbo-dev libpng-dev libexiv2-dev libheif-dev libde265-dev libgtest-dev
-  fonts-noto-cjk python3 python3-fonttools qt6-translations-l10n
+  fonts-noto-cjk python3 python3-fonttools qt6-translations-l10n qt6-l10n-tools
   xvfb xauth
   clang libclang-rt-14-dev libfuzzer-14-dev clang-format clang-tidy
   dpkg-dev appstream desktop-file-utils

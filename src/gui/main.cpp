@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "engine/base/settings_key.h"
 #include "gui/core/json_settings.h"
+#include "gui/core/ui_language.h"
 #include "gui/core/json_view.h"
 #include "gui/font_fallback.h"
 #include "gui/qt_translations.h"
@@ -18,7 +20,6 @@ int main(int argc, char* argv[])
     qputenv("QT_FONT_DPI", "120");
 
     QApplication app(argc, argv);
-    install_qt_translations();
     // Taken before the working folder may move, which would change what a
     // relative name means.
     QStringList files;
@@ -27,6 +28,13 @@ int main(int argc, char* argv[])
         files << QFileInfo(url.isLocalFile() ? url.toLocalFile() : argument).absoluteFilePath();
     }
     enter_working_folder(QCoreApplication::applicationDirPath());
+    QString language_problem;
+    const UiLanguage language = chosen_language(
+        Function::read_setting(Settings::settings_path(), QStringLiteral("language")),
+        QProcessEnvironment::systemEnvironment(), &language_problem);
+    if (!language_problem.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(language_problem));
+    install_translations(language, translations_dir(QCoreApplication::applicationDirPath()));
     app.setWindowIcon(QIcon(QStringLiteral("icon.ico")));
 
     try {
