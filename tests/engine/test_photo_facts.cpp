@@ -10,6 +10,7 @@
 #include "engine/metadata/xmp_packet.h"
 
 #include "heif_fixture.h"
+#include "record_fixture.h"
 
 #include <QTemporaryDir>
 
@@ -399,26 +400,25 @@ TEST(Focal35mm, TheRecordPrintsItInPlaceOfTheFocalLengthWhenAsked)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString phone = write_jpeg_with_exif(
-        dir.path(), QStringLiteral("phone.jpg"), 32, 24, [](Exiv2::ExifData& e) {
-            set_typical_tags(e);
-            set_urational(e, "Exif.Photo.FocalLength", 42, 10);
-            set_ushort(e, "Exif.Photo.FocalLengthIn35mmFilm", 26);
-        });
-    const QString unknown = write_jpeg_with_exif(
-        dir.path(), QStringLiteral("unknown.jpg"), 32, 24, [](Exiv2::ExifData& e) {
-            set_typical_tags(e);
-            set_urational(e, "Exif.Photo.FocalLength", 42, 10);
-        });
+    const ExifEdit phone = [](Exiv2::ExifData& e) {
+        set_urational(e, "Exif.Photo.FocalLength", 42, 10);
+        set_ushort(e, "Exif.Photo.FocalLengthIn35mmFilm", 26);
+    };
+    const ExifEdit unknown = [](Exiv2::ExifData& e) {
+        set_urational(e, "Exif.Photo.FocalLength", 42, 10);
+    };
     using Function::FocalForm;
-    EXPECT_EQ(Function::get_exif(phone, RecordForm::Tidy, FocalForm::Equivalent35mm).value(key::focal),
-              QStringLiteral("26"));
-    EXPECT_EQ(Function::get_exif(phone, RecordForm::Tidy).value(key::focal), QStringLiteral("4.2"));
-    EXPECT_EQ(Function::get_exif(phone, RecordForm::Plain).value(key::focal), QStringLiteral("21/5"));
-    // Where the photo does not give it, the focal length stays.
     EXPECT_EQ(
-        Function::get_exif(unknown, RecordForm::Tidy, FocalForm::Equivalent35mm).value(key::focal),
-        QStringLiteral("4.2"));
+        typical_record(dir.path(), phone, RecordForm::Tidy, FocalForm::Equivalent35mm).value(key::focal),
+        QStringLiteral("26"));
+    EXPECT_EQ(typical_record(dir.path(), phone, RecordForm::Tidy).value(key::focal),
+              QStringLiteral("4.2"));
+    EXPECT_EQ(typical_record(dir.path(), phone, RecordForm::Plain).value(key::focal),
+              QStringLiteral("21/5"));
+    // Where the photo does not give it, the focal length stays.
+    EXPECT_EQ(typical_record(dir.path(), unknown, RecordForm::Tidy, FocalForm::Equivalent35mm)
+                  .value(key::focal),
+              QStringLiteral("4.2"));
 }
 
 // ---------------------------------------------------------------- facts
