@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const StripLogo logo = StripLogo::own(path, &error);
         if (!logo.isNull()) {
             // A box as a strip gives one: the logo's shape, a few hundred pixels.
-            const QSize box = logo.size().scaled(QSize(400, 100), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+            const QSize box =
+                logo.size().scaled(QSize(400, 100), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
             (void)logo.drawn(box);
         }
     } catch (const EngineError&) {
