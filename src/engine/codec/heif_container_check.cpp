@@ -257,22 +257,16 @@ void check_coded_sizes(const Meta& m, const QByteArray& meta, qint64 meta_at,
         const auto coded = coded_size(m, meta, meta_at, read_at, id);
         if (!coded)
             continue;
+        const auto refuse_sizes = [&](const QString& text) {
+            refuse(path,
+                   text.arg(size->first).arg(size->second).arg(coded->first).arg(coded->second));
+        };
         if (tile && (coded->first < size->first || coded->second < size->second))
-            refuse(path,
-                   QStringLiteral("damaged HEIF: its tiles claim %1 x %2 pixels, but their coded "
-                                  "data holds %3 x %4")
-                       .arg(size->first)
-                       .arg(size->second)
-                       .arg(coded->first)
-                       .arg(coded->second));
+            refuse_sizes(QStringLiteral("damaged HEIF: its tiles claim %1 x %2 pixels, but their "
+                                        "coded data holds %3 x %4"));
         if (hevc && !codes(*coded, *size) && !codes(*coded, {size->second, size->first}))
-            refuse(path,
-                   QStringLiteral("damaged HEIF: an image declares %1 x %2 pixels, but its "
-                                  "coded data is %3 x %4")
-                       .arg(size->first)
-                       .arg(size->second)
-                       .arg(coded->first)
-                       .arg(coded->second));
+            refuse_sizes(QStringLiteral("damaged HEIF: an image declares %1 x %2 pixels, but its "
+                                        "coded data is %3 x %4"));
     }
 }
 
