@@ -1,4 +1,5 @@
-// The photo information record of any file.
+// The photo information record of any file, in both forms: the tidy one
+// reads further (the maker notes' lens, the XMP packet).
 #include "fuzz_support.h"
 
 #include "engine/base/engine_error.h"
@@ -15,9 +16,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = qm_fuzz::write_input(QStringLiteral("in.jpg"), data, size);
-    try {
-        (void)get_exif(path);
-    } catch (const EngineError&) {
+    for (const RecordForm form : {RecordForm::Plain, RecordForm::Tidy}) {
+        try {
+            (void)get_exif(path, form);
+        } catch (const EngineError&) {
+        }
     }
     return 0;
 }

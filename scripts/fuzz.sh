@@ -12,7 +12,7 @@ jobs=${FUZZ_JOBS:-2}
 work="$build/fuzz-run"
 
 # target:corpus
-targets=(jpeg_reader:jpeg get_exif:jpeg render:jpeg config:config settings:settings)
+targets=(jpeg_reader:jpeg get_exif:jpeg render:jpeg config:config settings:settings logo:logo)
 [ -x "$build/fuzz/fuzz_heif" ] && targets+=(heif:heif)
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

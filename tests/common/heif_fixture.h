@@ -32,7 +32,8 @@ inline QByteArray tiff_block(const ExifEdit& edit)
 
 inline QByteArray make_heif(const QImage& image, int orientation = 1,
                             const QByteArray& exif_tiff = {}, const QByteArray& icc = {},
-                            int quality = 90, heif_compression_format format = heif_compression_HEVC)
+                            int quality = 90, heif_compression_format format = heif_compression_HEVC,
+                            const QByteArray& xmp = {})
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     heif_image* img = nullptr;
@@ -62,6 +63,8 @@ inline QByteArray make_heif(const QImage& image, int orientation = 1,
     heif_image_release(img);
     if (!exif_tiff.isEmpty())
         check(heif_context_add_exif_metadata(ctx, handle, exif_tiff.constData(), int(exif_tiff.size())));
+    if (!xmp.isEmpty())
+        check(heif_context_add_XMP_metadata(ctx, handle, xmp.constData(), int(xmp.size())));
     heif_image_handle_release(handle);
 
     QByteArray out;

@@ -14,18 +14,30 @@ namespace qm_fixture {
 // nothing. Each must lie inside the block, and the one linked after the
 // primary directory must fit the bytes from the primary one to the end of
 // the block: readers bound that chain so.
+// The numbers of a TIFF block, in the byte order its header names. The
+// caller keeps each read inside the block.
+struct TiffNumbers {
+    const QByteArray& t;
+    bool le = t.startsWith("II");
+
+    uint32_t u16(qint64 at) const
+    {
+        const uint32_t a = uchar(t[at]), b = uchar(t[at + 1]);
+        return le ? (a | b << 8) : (a << 8 | b);
+    }
+    qint64 u32(qint64 at) const
+    {
+        return le ? qint64(u16(at)) | qint64(u16(at + 2)) << 16 : qint64(u16(at)) << 16 | u16(at + 2);
+    }
+};
+
 inline std::string broken_directories(const QByteArray& t)
 {
     if (t.size() < 8 || !(t.startsWith("II") || t.startsWith("MM")))
         return "no TIFF header";
-    const bool le = t.startsWith("II");
-    const auto u16 = [&](qint64 at) -> uint32_t {
-        const uint32_t a = uchar(t[at]), b = uchar(t[at + 1]);
-        return le ? (a | b << 8) : (a << 8 | b);
-    };
-    const auto u32 = [&](qint64 at) -> qint64 {
-        return le ? qint64(u16(at)) | qint64(u16(at + 2)) << 16 : qint64(u16(at)) << 16 | u16(at + 2);
-    };
+    const TiffNumbers n{t};
+    const auto u16 = [&](qint64 at) { return n.u16(at); };
+    const auto u32 = [&](qint64 at) { return n.u32(at); };
     std::string out;
     const auto whole = [&](const char* name, qint64 at) {
         const bool ok = at > 0 && at + 2 <= t.size() && at + 2 + 12 * qint64(u16(at)) + 4 <= t.size();

@@ -1,4 +1,5 @@
 // quillmark-cli as a script would use it.
+#include "cli_run.h"
 #include "exif_fixture.h"
 #include "heif_fixture.h"
 
@@ -19,27 +20,8 @@
 
 namespace {
 
-struct CliRun {
-    int code;
-    QString out, err;
-};
-
-// Run in the build folder (the data folder by default) unless `in` is given.
-CliRun cli(const QStringList& args, const QString& in = QString())
-{
-    QProcess p;
-    if (!in.isEmpty())
-        p.setWorkingDirectory(in);
-    p.start(QDir::current().absoluteFilePath(QStringLiteral("quillmark-cli")), args);
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return {-1, QString(), QStringLiteral("quillmark-cli did not finish: ") + p.errorString()};
-    }
-    if (p.exitStatus() != QProcess::NormalExit)
-        return {-1, QString(), QStringLiteral("quillmark-cli crashed")};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+using qm_fixture::cli;
+using qm_fixture::CliRun;
 
 const QString kSamples = QStringLiteral(QM_SAMPLES_DIR "/jpeg/");
 

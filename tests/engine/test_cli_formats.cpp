@@ -1,5 +1,6 @@
 // quillmark-cli's output formats: `render` writes what the output's suffix
 // names, `batch` what --format names; JPEG when nothing says otherwise.
+#include "cli_run.h"
 #include "exif_fixture.h"
 
 #include <QDir>
@@ -14,25 +15,8 @@
 
 namespace {
 
-struct CliRun {
-    int code;
-    QString out, err;
-};
-
-CliRun cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QDir::current().absoluteFilePath(QStringLiteral("quillmark-cli")), args);
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return {-1, QString(), QStringLiteral("quillmark-cli did not finish: ") + p.errorString()};
-    }
-    if (p.exitStatus() != QProcess::NormalExit)
-        return {-1, QString(), QStringLiteral("quillmark-cli crashed")};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using qm_fixture::cli;
+using qm_fixture::CliRun;
 
 const QString kSample = QStringLiteral(QM_SAMPLES_DIR "/jpeg/Canon_EOS_7D.jpg");
 

@@ -4,6 +4,7 @@
 // whole, with no link that leads outside the block or round in a loop.
 #include "render_fixture.h"
 #include "row_name.h"
+#include "tiff_directories.h"
 
 #include "engine/metadata/tiff_patch.h"
 
@@ -197,14 +198,9 @@ QByteArray block(Layout layout, bool le)
 // no other link leads to.
 std::vector<std::string> link_faults(const QByteArray& t)
 {
-    const bool le = t.startsWith("II");
-    const auto u16 = [&](qint64 at) -> uint32_t {
-        const uint32_t a = uchar(t[at]), b = uchar(t[at + 1]);
-        return le ? (a | b << 8) : (a << 8 | b);
-    };
-    const auto u32 = [&](qint64 at) -> qint64 {
-        return le ? qint64(u16(at)) | qint64(u16(at + 2)) << 16 : qint64(u16(at)) << 16 | u16(at + 2);
-    };
+    const qm_fixture::TiffNumbers n{t};
+    const auto u16 = [&](qint64 at) { return n.u16(at); };
+    const auto u32 = [&](qint64 at) { return n.u32(at); };
     std::vector<std::string> out;
     std::set<qint64> seen;
     // Follows a link from `from`; false when it leads nowhere.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <png.h>
+#include <zlib.h>
 
 using namespace Function;
 using namespace render_fixture;
@@ -313,6 +314,27 @@ void put(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// `svg` compressed as an .svgz is, its gzip header naming the file "<svg>":
+// a few KB that would inflate to all of `svg`.
+QByteArray gzipped_svg(const QByteArray& svg)
+{
+    uLongf size = compressBound(uLong(svg.size()));
+    QByteArray zlib(qsizetype(size), '\0');
+    compress2(reinterpret_cast<Bytef*>(zlib.data()), &size,
+              reinterpret_cast<const Bytef*>(svg.constData()), uLong(svg.size()), 9);
+    // zlib's stream is a 2-byte header, the deflate data and a 4-byte check.
+    const QByteArray deflated = zlib.mid(2, qsizetype(size) - 6);
+    auto le32 = [](uLong v) {
+        QByteArray b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[i] = char(v >> (8 * i) & 0xff);
+        return b;
+    };
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(svg.constData()), uInt(svg.size()));
+    return QByteArray("\x1f\x8b\x08\x08\0\0\0\0\0\x03<svg>\0", 16) + deflated + le32(crc) +
+        le32(uLong(svg.size()));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadableLogo,
     ::testing::Values(
@@ -320,6 +342,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadLogo{"missing", [](const QString&) {}, "No such file", false},
         BadLogo{"folder", [](const QString& p) { QDir().mkpath(p); }, "folder"},
         BadLogo{"empty", [](const QString& p) { put(p, {}); }, "neither a PNG nor an SVG"},
+        BadLogo{"compressed_svg",
+                [](const QString& p) {
+                    put(p,
+                        gzipped_svg(
+                            "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='10'>" +
+                            QByteArray(32 << 20, ' ') + "<rect width='40' height='10'/></svg>"));
+                },
+                "neither a PNG nor an SVG"},
         BadLogo{"jpeg",
                 [](const QString& p) {
                     put(p, QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(64, 'x'));

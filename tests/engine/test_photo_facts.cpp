@@ -6,8 +6,11 @@
 #include "engine/record/focal_35mm.h"
 #include "engine/record/maker_lens.h"
 #include "engine/record/photo_facts.h"
+#include "engine/record/xmp_lens.h"
+#include "engine/metadata/xmp_packet.h"
 
-#include "exif_fixture.h"
+#include "heif_fixture.h"
+#include "record_fixture.h"
 
 #include <QTemporaryDir>
 
@@ -48,11 +51,60 @@ std::vector<std::uint16_t> canon_settings(std::uint16_t lens_type, std::uint16_t
     return cs;
 }
 
+// An XMP packet whose description carries `attributes` and `elements`.
+QByteArray xmp_packet(const char* attributes, const char* elements = "")
+{
+    return QByteArray("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+                      "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                      "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                      "<rdf:Description rdf:about='' xmlns:aux='http://ns.adobe.com/exif/1.0/aux/' "
+                      "xmlns:exifEX='http://cipa.jp/exif/1.0/' ") +
+        attributes + ">" + elements + "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+}
+
+// `jpeg` with an XMP segment holding `packet` behind its EXIF segment, where
+// cameras and editors put it.
+QByteArray with_xmp_segment(QByteArray jpeg, const QByteArray& packet)
+{
+    const QByteArray body = QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + packet;
+    const qsizetype exif = jpeg.indexOf(QByteArray("Exif\0\0", 6)) - 4;
+    const qsizetype after = exif < 0
+        ? 2
+        : exif + 2 + (uchar(jpeg[exif + 2]) << 8 | uchar(jpeg[exif + 3]));
+    QByteArray segment("\xff\xe1", 2);
+    segment.append(char((body.size() + 2) >> 8)).append(char((body.size() + 2) & 0xff));
+    return jpeg.insert(after, segment + body);
+}
+
 struct LensCase {
     const char* what;
     ExifEdit edit;
     const char* lens; // the tidy record's lens
+    QByteArray xmp = {}; // the photo's XMP packet, if any
 };
+
+// A typical photo with Canon's maker notes for `lens_type` and no LensModel.
+ExifEdit canon_notes(std::uint16_t lens_type, std::uint16_t short_focal, std::uint16_t long_focal)
+{
+    return with_notes("Canon", [=](Exiv2::ExifData& e) {
+        set_ushorts(e, "Exif.Canon.CameraSettings",
+                    canon_settings(lens_type, short_focal, long_focal));
+    });
+}
+
+// A packet declaring entities that expand a thousand-fold at each level.
+QByteArray entity_bomb()
+{
+    QByteArray doctype = "<!DOCTYPE x:xmpmeta [<!ENTITY a0 'lens'>";
+    for (int i = 1; i < 10; ++i) {
+        doctype += "<!ENTITY a" + QByteArray::number(i) + " '";
+        for (int j = 0; j < 10; ++j)
+            doctype += "&a" + QByteArray::number(i - 1) + ";";
+        doctype += "'>";
+    }
+    QByteArray packet = xmp_packet("aux:Lens='&a9;'");
+    return packet.insert(packet.indexOf("?>") + 2, doctype + "]>");
+}
 
 const LensCase kLensCases[] = {
     {"Canon, one lens for the number",
@@ -139,6 +191,35 @@ const LensCase kLensCases[] = {
          set_ascii(e, "Exif.Photo.LensModel", "0");
      },
      "0"},
+    {"the XMP packet names the lens neither EXIF nor the notes name",
+     with_notes("Canon", [](Exiv2::ExifData&) {}), "EF24-70mm f/2.8L USM",
+     xmp_packet("aux:Lens='EF24-70mm f/2.8L USM'")},
+    {"the XMP packet's lens as an element",
+     with_notes("NIKON CORPORATION", [](Exiv2::ExifData&) {}), "18.0-55.0 mm f/3.5-5.6",
+     xmp_packet("aux:LensID='154'", "<aux:Lens>18.0-55.0 mm f/3.5-5.6</aux:Lens>")},
+    {"the XMP packet's LensModel before its aux:Lens", with_notes("SONY", [](Exiv2::ExifData&) {}),
+     "FE 24-70mm F2.8 GM",
+     xmp_packet("aux:Lens='24.0-70.0 mm' exifEX:LensModel='FE 24-70mm F2.8 GM'")},
+    {"the XMP packet fills a numeric LensModel",
+     [](Exiv2::ExifData& e) {
+         with_notes("Canon", [](Exiv2::ExifData&) {})(e);
+         set_ascii(e, "Exif.Photo.LensModel", "0");
+     },
+     "EF-S18-55mm f/3.5-5.6 IS", xmp_packet("aux:Lens='EF-S18-55mm f/3.5-5.6 IS'")},
+    {"the notes before the XMP packet", canon_notes(230, 24, 70), "Canon EF 24-70mm f/2.8L USM",
+     xmp_packet("aux:Lens='EF24-70mm f/2.8L USM'")},
+    {"LensModel before the XMP packet",
+     [](Exiv2::ExifData& e) {
+         set_typical_tags(e);
+         set_ascii(e, "Exif.Photo.LensModel", "XF23mmF1.4 R");
+     },
+     "XF23mmF1.4 R", xmp_packet("aux:Lens='XF 23mm F1.4'")},
+    {"an XMP lens that is only a number", with_notes("Canon", [](Exiv2::ExifData&) {}), "",
+     xmp_packet("aux:Lens='65535'")},
+    {"a damaged XMP packet", with_notes("Canon", [](Exiv2::ExifData&) {}), "",
+     xmp_packet("aux:Lens='EF24-70mm f/2.8L USM'").chopped(40)},
+    {"an XMP packet of entities declared to expand", with_notes("Canon", [](Exiv2::ExifData&) {}),
+     "", entity_bomb()},
 };
 
 TEST(MakerLens, TheTidyLensIsTheOneTheNotesName)
@@ -146,8 +227,10 @@ TEST(MakerLens, TheTidyLensIsTheOneTheNotesName)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const LensCase& c : kLensCases) {
-        const QString path = write_jpeg_with_exif(dir.path(), QStringLiteral("lens.jpg"), 32, 24,
-                                                  c.edit);
+        QByteArray jpeg = make_jpeg_with_exif(32, 24, c.edit);
+        if (!c.xmp.isEmpty())
+            jpeg = with_xmp_segment(jpeg, c.xmp);
+        const QString path = write_file(dir.path(), QStringLiteral("lens.jpg"), jpeg);
         PhotoRecord tidy, plain;
         try {
             tidy = Function::get_exif(path, RecordForm::Tidy);
@@ -200,9 +283,9 @@ TEST(MakerLens, PrintedLensTextsGiveTheNameOrNone)
 }
 
 // The shared samples' tidy lens, against what each one's maker notes name
-// (Nikon's lens data, Pentax's lens type, Olympus's equipment; the 7D's
-// notes were stripped by an editor, the compacts' name no lens) or its
-// LensModel.
+// (Nikon's lens data, Pentax's lens type, Olympus's equipment; the
+// compacts' name no lens), its LensModel, or where an editor stripped the
+// notes (the 7D, the D5000) the aux:Lens of its XMP packet.
 TEST(MakerLens, SamplesGiveTheLensTheirNotesName)
 {
     const struct {
@@ -216,7 +299,8 @@ TEST(MakerLens, SamplesGiveTheLensTheirNotesName)
         {"Apple_iPhone_5s.jpg", "iPhone 5s back camera 4.15mm f/2.2"},
         {"Canon_IXUS_430.jpg", ""},
         {"Canon_PowerShot_A85.jpg", ""},
-        {"Canon_EOS_7D.jpg", ""},
+        {"Canon_EOS_7D.jpg", "EF24-70mm f/2.8L USM"},
+        {"Nikon_D5000.jpg", "18.0-55.0 mm f/3.5-5.6"},
         {"Nikon_E885.jpg", ""},
     };
     for (const auto& c : cases) {
@@ -224,6 +308,42 @@ TEST(MakerLens, SamplesGiveTheLensTheirNotesName)
         EXPECT_EQ(Function::get_exif(path, RecordForm::Tidy).value(key::lens), QString::fromUtf8(c.lens))
             << c.file;
     }
+}
+
+// A packet above the size cap, and an XMP segment the file's end cuts
+// short, name no lens and fail no record.
+TEST(MakerLens, AnXmpPacketTooLargeOrCutShortNamesNoLens)
+{
+    const QByteArray packet = xmp_packet("aux:Lens='EF24-70mm f/2.8L USM'");
+    EXPECT_EQ(Function::xmp_lens(packet), QStringLiteral("EF24-70mm f/2.8L USM"));
+    QByteArray huge = packet;
+    huge.insert(huge.indexOf("<?xpacket end"), QByteArray(Function::kMaxXmpPacketBytes, ' '));
+    EXPECT_EQ(Function::xmp_lens(huge), std::nullopt);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray jpeg = with_xmp_segment(
+        make_jpeg_with_exif(32, 24, with_notes("Canon", [](Exiv2::ExifData&) {})), packet);
+    const QString path = write_file(dir.path(), QStringLiteral("cut.jpg"),
+                                    jpeg.left(jpeg.indexOf("EF24")));
+    EXPECT_EQ(Function::get_exif(path, RecordForm::Tidy).value(key::lens), QString());
+    const PhotoRecord plain = Function::get_exif(path, RecordForm::Plain);
+    EXPECT_EQ(plain.value(key::lens), QStringLiteral("曝光补偿:") + plain.value(key::bias));
+}
+
+TEST(MakerLens, AHeifsXmpPacketNamesItsLens)
+{
+    const QByteArray tiff = tiff_block([](Exiv2::ExifData& e) {
+        set_typical_tags(e);
+        remove_tag(e, "Exif.Photo.LensModel");
+    });
+    const QByteArray heif = make_heif(test_pattern(64, 48), 1, tiff, {}, 90, heif_compression_HEVC,
+                                      xmp_packet("aux:Lens='XF23mmF1.4 R'"));
+    EXPECT_EQ(Function::get_exif(heif, QStringLiteral("lens.heic"), RecordForm::Tidy).value(key::lens),
+              QStringLiteral("XF23mmF1.4 R"));
+    const PhotoRecord plain = Function::get_exif(heif, QStringLiteral("lens.heic"),
+                                                 RecordForm::Plain);
+    EXPECT_EQ(plain.value(key::lens), QStringLiteral("曝光补偿:") + plain.value(key::bias));
 }
 
 // -------------------------------------------------------- 35 mm equivalent
@@ -280,26 +400,25 @@ TEST(Focal35mm, TheRecordPrintsItInPlaceOfTheFocalLengthWhenAsked)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString phone = write_jpeg_with_exif(
-        dir.path(), QStringLiteral("phone.jpg"), 32, 24, [](Exiv2::ExifData& e) {
-            set_typical_tags(e);
-            set_urational(e, "Exif.Photo.FocalLength", 42, 10);
-            set_ushort(e, "Exif.Photo.FocalLengthIn35mmFilm", 26);
-        });
-    const QString unknown = write_jpeg_with_exif(
-        dir.path(), QStringLiteral("unknown.jpg"), 32, 24, [](Exiv2::ExifData& e) {
-            set_typical_tags(e);
-            set_urational(e, "Exif.Photo.FocalLength", 42, 10);
-        });
+    const ExifEdit phone = [](Exiv2::ExifData& e) {
+        set_urational(e, "Exif.Photo.FocalLength", 42, 10);
+        set_ushort(e, "Exif.Photo.FocalLengthIn35mmFilm", 26);
+    };
+    const ExifEdit unknown = [](Exiv2::ExifData& e) {
+        set_urational(e, "Exif.Photo.FocalLength", 42, 10);
+    };
     using Function::FocalForm;
-    EXPECT_EQ(Function::get_exif(phone, RecordForm::Tidy, FocalForm::Equivalent35mm).value(key::focal),
-              QStringLiteral("26"));
-    EXPECT_EQ(Function::get_exif(phone, RecordForm::Tidy).value(key::focal), QStringLiteral("4.2"));
-    EXPECT_EQ(Function::get_exif(phone, RecordForm::Plain).value(key::focal), QStringLiteral("21/5"));
-    // Where the photo does not give it, the focal length stays.
     EXPECT_EQ(
-        Function::get_exif(unknown, RecordForm::Tidy, FocalForm::Equivalent35mm).value(key::focal),
-        QStringLiteral("4.2"));
+        typical_record(dir.path(), phone, RecordForm::Tidy, FocalForm::Equivalent35mm).value(key::focal),
+        QStringLiteral("26"));
+    EXPECT_EQ(typical_record(dir.path(), phone, RecordForm::Tidy).value(key::focal),
+              QStringLiteral("4.2"));
+    EXPECT_EQ(typical_record(dir.path(), phone, RecordForm::Plain).value(key::focal),
+              QStringLiteral("21/5"));
+    // Where the photo does not give it, the focal length stays.
+    EXPECT_EQ(typical_record(dir.path(), unknown, RecordForm::Tidy, FocalForm::Equivalent35mm)
+                  .value(key::focal),
+              QStringLiteral("4.2"));
 }
 
 // ---------------------------------------------------------------- facts

@@ -6,6 +6,7 @@
 #include "engine/metadata/exif_block.h"
 #include "engine/render/image_borde.h"
 #include "engine/stream/canvas_stream.h"
+#include "canvas_copy.h"
 #include "render_fixture.h"
 
 #include <QDir>
@@ -63,16 +64,7 @@ std::vector<Chunk> chunks_of(const QByteArray& file)
     return out;
 }
 
-class CanvasCopy : public RowSink {
-public:
-    void put(const uchar* const* rows, int count) override
-    {
-        for (int i = 0; i < count; ++i)
-            std::memcpy(image.scanLine(y++), rows[i], size_t(image.bytesPerLine()));
-    }
-    QImage image;
-    int y = 0;
-};
+using qm_fixture::CanvasCopy;
 
 class PngOutput : public RenderTest {};
 

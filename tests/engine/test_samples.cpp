@@ -52,14 +52,20 @@ std::string show(const PhotoRecord& r)
 bool read_guarded(const QString& path, std::chrono::seconds limit = std::chrono::seconds(20))
 {
     std::packaged_task<int()> task([path] {
-        try {
-            const PhotoRecord r = Function::get_exif(path);
-            return r.entries().size() == 10 ? 1 : 2;
-        } catch (const EngineError& e) {
-            return e.message().startsWith(path) ? 0 : 3;
-        } catch (...) {
-            return 4;
-        }
+        const auto read = [&path](Function::RecordForm form) {
+            try {
+                const PhotoRecord r = Function::get_exif(path, form);
+                return r.entries().size() == 10 ? 1 : 2;
+            } catch (const EngineError& e) {
+                return e.message().startsWith(path) ? 0 : 3;
+            } catch (...) {
+                return 4;
+            }
+        };
+        // The tidy form reads further: the maker notes and the XMP packet.
+        const int tidy = read(Function::RecordForm::Tidy);
+        const int plain = read(Function::RecordForm::Plain);
+        return tidy > 1 ? tidy : plain;
     });
     std::future<int> result = task.get_future();
     std::thread worker(std::move(task));

@@ -1,6 +1,7 @@
 // The page's preview composed at its shown scale against the thumbnail of
 // the full-size render of the same values.
 
+#include "canvas_copy.h"
 #include "heif_fixture.h"
 #include "pixel_diff.h"
 #include "render_fixture.h"
@@ -63,17 +64,7 @@ QString describe(QRect got, QRect want)
     return QStringLiteral("preview %1, full render %2").arg(text(got), text(want));
 }
 
-// Keeps every row of the canvas as the render streams it.
-class CanvasCopy : public RowSink {
-public:
-    void put(const uchar* const* rows, int count) override
-    {
-        for (int i = 0; i < count; ++i)
-            std::memcpy(image.scanLine(y++), rows[i], size_t(image.bytesPerLine()));
-    }
-    QImage image;
-    int y = 0;
-};
+using qm_fixture::CanvasCopy;
 
 struct Shape {
     const char* name;

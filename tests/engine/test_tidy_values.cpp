@@ -7,7 +7,7 @@
 #include "engine/record/tidy_values.h"
 #include "engine/settings/setting_switches.h"
 
-#include "exif_fixture.h"
+#include "record_fixture.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -96,12 +96,7 @@ TEST(TidyValues, RawTextsGiveTheirTidyTexts)
 
 PhotoRecord read(const QString& dir, const ExifEdit& edit, RecordForm form)
 {
-    const QString path = write_jpeg_with_exif(dir, QStringLiteral("case.jpg"), 32, 24,
-                                              [&](Exiv2::ExifData& exif) {
-                                                  set_typical_tags(exif);
-                                                  edit(exif);
-                                              });
-    return Function::get_exif(path, form);
+    return typical_record(dir, edit, form);
 }
 
 TEST(TidyRecord, MissingValuesAreEmptyAndNumbersTidy)

@@ -37,10 +37,10 @@ done
 src=$(cd "$(dirname "$0")/../../packaging" && pwd)
 appstreamcli validate --pedantic --no-net "$src"/*.metainfo.xml >"$out/appstream.log" 2>&1 || { cat "$out/appstream.log"; fail=1; }
 desktop-file-validate "$src"/*.desktop || fail=1
-# The desktop offers us its JPEG and HEIF files, several at once.
+# The desktop offers us its JPEG, HEIF and AVIF files, several at once.
 entry=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/io.github.quillmark.quillmark.desktop)
 types=$(sed -n 's/^MimeType=//p' <<<"$entry" | tr ';' '\n')
-for type in image/jpeg image/heic image/heif; do
+for type in image/jpeg image/heic image/heif image/avif; do
   grep -qx "$type" <<<"$types" || { echo "the desktop entry does not offer $type"; fail=1; }
 done
 grep -qE '^Exec=quillmark( .*)? %F$' <<<"$entry" || { echo "the desktop entry does not pass the files: $(grep ^Exec= <<<"$entry")"; fail=1; }

@@ -9,7 +9,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <map>
 #include <optional>
 
 namespace Function {
@@ -145,8 +144,8 @@ std::optional<std::pair<quint32, quint32>> coded_size(const Meta& m, const QByte
     return std::pair{quint32(s->width()), quint32(s->height())};
 }
 
-void check_grid(const Meta& m, const QByteArray& meta, qint64 meta_at, const HeifReadAt& read_at,
-                const QByteArray& descriptor, quint32 grid, qint64 file_size, const QString& path)
+void check_grid(const Meta& m, const QByteArray& descriptor, quint32 grid, qint64 file_size,
+                const QString& path)
 {
     Cursor c(descriptor);
     c.number(1); // version
@@ -162,26 +161,12 @@ void check_grid(const Meta& m, const QByteArray& meta, qint64 meta_at, const Hei
         return; // libheif reports that itself
     std::optional<std::pair<quint32, quint32>> tile;
     qint64 tile_pixels = 0;
-    // Tiles may all name one item: its data is read once.
-    std::map<quint32, std::optional<std::pair<quint32, quint32>>> coded_by_id;
     for (const quint32 id : tiles) {
         const auto size = size_of(m, m.ispe_by_index, id);
         if (!size)
             return;
         if (tile && *size != *tile)
             refuse(path, QStringLiteral("damaged HEIF: the tiles of its grid differ in size"));
-        // The coded picture may be larger than the tile (cropped to it), never smaller.
-        if (coded_by_id.find(id) == coded_by_id.end())
-            coded_by_id[id] = coded_size(m, meta, meta_at, read_at, id);
-        const auto coded = coded_by_id[id];
-        if (coded && (coded->first < size->first || coded->second < size->second))
-            refuse(path,
-                   QStringLiteral("damaged HEIF: its tiles claim %1 x %2 pixels, but their coded "
-                                  "data holds %3 x %4")
-                       .arg(size->first)
-                       .arg(size->second)
-                       .arg(coded->first)
-                       .arg(coded->second));
         tile = size;
         tile_pixels += qint64(size->first) * size->second;
     }
@@ -251,29 +236,37 @@ bool codes(std::pair<quint32, quint32> coded, std::pair<quint32, quint32> declar
         coded.first <= padded(declared.first) && coded.second <= padded(declared.second);
 }
 
-// An HEVC decoder allocates the picture its sequence parameter set codes,
-// whatever the container says: that size must be the declared one, padded
-// to whole blocks at most. Some writers declare a turned image's size
-// after the turn: the same pixels either way.
-void check_hevc_sizes(const Meta& m, const QByteArray& meta, qint64 meta_at,
-                      const HeifReadAt& read_at, const QString& path)
+// The size each picture libheif decodes for the photo is coded at, against
+// the size it declares. A grid's tile may be coded larger (cropped to it),
+// never smaller. An HEVC decoder allocates the picture its sequence
+// parameter set codes, whatever the container says: that size must be the
+// declared one, padded to whole blocks at most; some writers declare a
+// turned image's size after the turn, the same pixels either way.
+void check_coded_sizes(const Meta& m, const QByteArray& meta, qint64 meta_at,
+                       const HeifReadAt& read_at, const QString& path)
 {
+    const bool grid = m.item_types.value(*m.primary) == "grid";
+    const QList<quint32> grid_tiles = grid ? m.tiles.value(*m.primary) : QList<quint32>();
     for (const quint32 id : decoded_items(m)) {
-        if (m.item_types.value(id) != "hvc1")
+        const bool tile = grid_tiles.contains(id), hevc = m.item_types.value(id) == "hvc1";
+        if (!tile && !hevc)
             continue;
         const auto size = size_of(m, m.ispe_by_index, id);
         if (!size)
             continue;
         const auto coded = coded_size(m, meta, meta_at, read_at, id);
-        if (!coded || codes(*coded, *size) || codes(*coded, {size->second, size->first}))
+        if (!coded)
             continue;
-        refuse(path,
-               QStringLiteral("damaged HEIF: an image declares %1 x %2 pixels, but its "
-                              "coded data is %3 x %4")
-                   .arg(size->first)
-                   .arg(size->second)
-                   .arg(coded->first)
-                   .arg(coded->second));
+        const auto refuse_sizes = [&](const QString& text) {
+            refuse(path,
+                   text.arg(size->first).arg(size->second).arg(coded->first).arg(coded->second));
+        };
+        if (tile && (coded->first < size->first || coded->second < size->second))
+            refuse_sizes(QStringLiteral("damaged HEIF: its tiles claim %1 x %2 pixels, but their "
+                                        "coded data holds %3 x %4"));
+        if (hevc && !codes(*coded, *size) && !codes(*coded, {size->second, size->first}))
+            refuse_sizes(QStringLiteral("damaged HEIF: an image declares %1 x %2 pixels, but its "
+                                        "coded data is %3 x %4"));
     }
 }
 
@@ -304,11 +297,13 @@ void check_heif_container(const HeifReadAt& read_at, qint64 file_size, const QSt
     // A grid or an overlay: libheif decodes every image it names, however
     // often one is named.
     check_tile_count(m.tiles.value(*m.primary).size(), path);
+    // What the coded data holds is the surer witness: it comes before what
+    // the grid's sizes imply.
+    check_coded_sizes(m, meta, box->at, read_at, path);
     if (m.item_types.value(*m.primary) == "grid") {
         const QByteArray descriptor = item_data(m, meta, box->at, read_at, *m.primary, 12);
-        check_grid(m, meta, box->at, read_at, descriptor, *m.primary, file_size, path);
+        check_grid(m, descriptor, *m.primary, file_size, path);
     }
-    check_hevc_sizes(m, meta, box->at, read_at, path);
 }
 
 } // namespace Function

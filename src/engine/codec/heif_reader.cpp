@@ -287,6 +287,26 @@ void HeifReader::read_container()
 
 HeifReader::~HeifReader() = default;
 
+QByteArray HeifReader::xmp(qsizetype max_bytes) const
+{
+    // XMP is a "mime" item of its own content type, beside other mime items.
+    heif_item_id ids[16];
+    const int count = heif_image_handle_get_list_of_metadata_block_IDs(d_->handle, "mime", ids, 16);
+    for (int i = 0; i < count; ++i) {
+        const char* type = heif_image_handle_get_metadata_content_type(d_->handle, ids[i]);
+        if (!type || std::strcmp(type, "application/rdf+xml") != 0)
+            continue;
+        const size_t n = heif_image_handle_get_metadata_size(d_->handle, ids[i]);
+        if (n == 0 || n > size_t(max_bytes))
+            return {};
+        QByteArray packet(qsizetype(n), Qt::Uninitialized);
+        if (heif_image_handle_get_metadata(d_->handle, ids[i], packet.data()).code != heif_error_Ok)
+            return {};
+        return packet;
+    }
+    return {};
+}
+
 void HeifReader::set_memory_budget(int64_t bytes)
 {
     d_->budget = bytes;

@@ -47,6 +47,9 @@ public:
     // The TIFF data of the primary image's Exif item (from the "II"/"MM"
     // header on), empty when there is none or it is unusable.
     const QByteArray& exif() const { return exif_; }
+    // The primary image's XMP packet, read when asked; empty when it has
+    // none, or one larger than `max_bytes` or unreadable.
+    QByteArray xmp(qsizetype max_bytes) const;
     // The ICC profile of the primary image, empty when it has none.
     const QByteArray& icc() const { return icc_; }
     // Whether the container turns the pixels (a rotation or mirror box on

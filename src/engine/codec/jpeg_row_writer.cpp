@@ -2,6 +2,7 @@
 
 #include "engine/base/engine_error.h"
 #include "engine/base/output_path.h"
+#include "engine/codec/pending_output.h"
 #include "engine/codec/jpeg_encoder_setup.h"
 #include "engine/codec/jpeg_errors.h"
 #include "engine/codec/jpeg_stripes.h"
@@ -97,13 +98,12 @@ struct JpegRowWriter::Impl {
     jpeg_compress_struct cinfo{};
     ErrorManager err{};
     SaveDest dest{};
-    QSaveFile file;
+    PendingOutput out;
     std::unique_ptr<StripeEncoder> stripes;
     bool created = false;
-    bool finished = false;
     qint64 exif_size = 0;
 
-    explicit Impl(const QString& path) : file(path) {}
+    explicit Impl(const QString& path) : out(path) {}
     ~Impl() { release(); }
     void release()
     {
@@ -129,14 +129,11 @@ JpegRowWriter::JpegRowWriter(const QString& path, QSize size, const JpegWriteOpt
 
     Impl& d = *d_;
     d.exif_size = options.exif.size();
-    d.file.setDirectWriteFallback(false);
-    if (!d.file.open(QIODevice::WriteOnly))
-        throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, d.file.errorString()));
+    d.out.open();
     if (threads > 1 && size.height() > StripeEncoder::stripe_rows(size.width())) {
-        d.stripes = std::make_unique<StripeEncoder>(path, size, options, app1, threads, [this](const char* p, qint64 n) {
-            if (d_->file.write(p, n) != n)
-                throw_write_error(d_->file, path_);
-        });
+        d.stripes = std::make_unique<StripeEncoder>(
+            path, size, options, app1, threads,
+            [this](const char* p, qint64 n) { d_->out.write(p, n); });
         return;
     }
     // Made even when creation fails half-way: jpeg_destroy_compress frees
@@ -144,7 +141,7 @@ JpegRowWriter::JpegRowWriter(const QString& path, QSize size, const JpegWriteOpt
     d.created = true;
     if (!guarded_create(&d.cinfo, &d.err))
         fail(d);
-    d.dest.file = &d.file;
+    d.dest.file = &d.out.file();
     d.dest.buffer.resize(kOutChunk);
     d.dest.pub.init_destination = dest_init;
     d.dest.pub.empty_output_buffer = dest_empty;
@@ -206,44 +203,30 @@ void JpegRowWriter::finish()
     if (d.stripes) {
         d.stripes->finish();
         d.stripes.reset();
-        d.finished = true;
+        d.out.set_finished();
         return;
     }
     if (!guarded_finish(&d.cinfo, &d.err))
         fail(d);
     d.release();
-    d.finished = true;
+    d.out.set_finished();
 }
 
 void JpegRowWriter::patch_exif(qint64 at, const QByteArray& bytes)
 {
     Impl& d = *d_;
-    if (!d.finished)
-        throw EngineError(QStringLiteral("%1: the picture is incomplete").arg(path_));
+    d.out.require_finished();
     if (at < 0 || at > d.exif_size || bytes.size() > d.exif_size - at)
         throw EngineError(QStringLiteral("%1: a change outside the EXIF block").arg(path_));
-    const qint64 end = d.file.pos();
-    if (!d.file.seek(kExifTiffAt + at) || d.file.write(bytes) != bytes.size() || !d.file.seek(end))
-        throw_write_error(d.file, path_);
+    QSaveFile& file = d.out.file();
+    const qint64 end = file.pos();
+    if (!file.seek(kExifTiffAt + at) || file.write(bytes) != bytes.size() || !file.seek(end))
+        throw_write_error(file, path_);
 }
 
-void JpegRowWriter::commit()
-{
-    Impl& d = *d_;
-    if (!d.finished)
-        throw EngineError(QStringLiteral("%1: the picture is incomplete").arg(path_));
-    d.finished = false;
-    commit_or_throw(d.file, path_);
-}
+void JpegRowWriter::commit() { d_->out.commit(); }
 
-QString JpegRowWriter::commit_as_new()
-{
-    Impl& d = *d_;
-    if (!d.finished)
-        throw EngineError(QStringLiteral("%1: the picture is incomplete").arg(path_));
-    d.finished = false;
-    return Function::commit_as_new(d.file, path_);
-}
+QString JpegRowWriter::commit_as_new() { return d_->out.commit_as_new(); }
 
 void JpegRowWriter::discard() noexcept
 {
@@ -251,11 +234,7 @@ void JpegRowWriter::discard() noexcept
     // The coders stop before the file they write to goes.
     d.stripes.reset();
     d.release();
-    d.finished = false;
-    // A cancelled file's commit removes its temporary file at once.
-    d.file.cancelWriting();
-    if (d.file.isOpen())
-        (void)d.file.commit();
+    d.out.discard();
 }
 
 void JpegRowWriter::fail(Impl& d)
@@ -263,8 +242,8 @@ void JpegRowWriter::fail(Impl& d)
     d.release();
     // A full disk makes the encoder's output fail first: its cause wins.
     if (d.dest.failed)
-        throw_write_error(d.file, path_);
-    d.file.cancelWriting();
+        throw_write_error(d.out.file(), path_);
+    d.out.file().cancelWriting();
     throw EngineError(fail_text(path_, "cannot encode", d.err.message));
 }
 

@@ -1,9 +1,7 @@
 #include "engine/codec/png_row_writer.h"
 
 #include "engine/base/engine_error.h"
-#include "engine/base/output_path.h"
-
-#include <QSaveFile>
+#include "engine/codec/pending_output.h"
 
 #include <algorithm>
 #include <optional>
@@ -12,27 +10,18 @@
 namespace Function {
 
 struct PngRowWriter::Impl {
-    QSaveFile file;
+    PendingOutput out;
     std::optional<PngEncoder> png;
-    bool finished = false;
 
-    explicit Impl(const QString& path) : file(path) {}
+    explicit Impl(const QString& path) : out(path) {}
 };
 
 PngRowWriter::PngRowWriter(const QString& path, QSize size, const PngWriteOptions& options)
     : path_(path), size_(size), d_(std::make_unique<Impl>(path))
 {
-    Impl& d = *d_;
-    d.file.setDirectWriteFallback(false);
-    if (!d.file.open(QIODevice::WriteOnly))
-        throw EngineError(QStringLiteral("%1: cannot write: %2").arg(path, d.file.errorString()));
-    d.png.emplace(
-        size, options,
-        [this](const char* data, qint64 n) {
-            if (d_->file.write(data, n) != n)
-                throw_write_error(d_->file, path_);
-        },
-        path);
+    d_->out.open();
+    d_->png.emplace(
+        size, options, [this](const char* data, qint64 n) { d_->out.write(data, n); }, path);
 }
 
 PngRowWriter::~PngRowWriter() = default;
@@ -65,36 +54,17 @@ void PngRowWriter::finish()
         throw EngineError(QStringLiteral("%1: the picture is incomplete").arg(path_));
     d.png->finish();
     d.png.reset();
-    d.finished = true;
+    d.out.set_finished();
 }
 
-void PngRowWriter::commit()
-{
-    Impl& d = *d_;
-    if (!d.finished)
-        throw EngineError(QStringLiteral("%1: the picture is incomplete").arg(path_));
-    d.finished = false;
-    commit_or_throw(d.file, path_);
-}
+void PngRowWriter::commit() { d_->out.commit(); }
 
-QString PngRowWriter::commit_as_new()
-{
-    Impl& d = *d_;
-    if (!d.finished)
-        throw EngineError(QStringLiteral("%1: the picture is incomplete").arg(path_));
-    d.finished = false;
-    return Function::commit_as_new(d.file, path_);
-}
+QString PngRowWriter::commit_as_new() { return d_->out.commit_as_new(); }
 
 void PngRowWriter::discard() noexcept
 {
-    Impl& d = *d_;
-    d.png.reset();
-    d.finished = false;
-    // A cancelled file's commit removes its temporary file at once.
-    d.file.cancelWriting();
-    if (d.file.isOpen())
-        (void)d.file.commit();
+    d_->png.reset();
+    d_->out.discard();
 }
 
 } // namespace Function

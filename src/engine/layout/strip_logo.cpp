@@ -23,6 +23,13 @@ namespace {
 
 bool is_png(const QByteArray& bytes) { return bytes.startsWith("\x89PNG\r\n\x1a\n"); }
 
+// An SVG is read as its text: Qt would inflate a compressed one whole, and a
+// few hundred KB can inflate to gigabytes.
+bool is_svg_text(const QByteArray& bytes)
+{
+    return !bytes.startsWith("\x1f\x8b") && bytes.contains("<svg");
+}
+
 // Qt's PNG reader scales the rows as they are inflated when asked for a
 // smaller size: a picture far larger than its box never exists whole. An
 // interlaced one comes in passes and is held whole, so only one that a
@@ -157,7 +164,7 @@ StripLogo StripLogo::own(const QString& path, QString* error)
     if (is_png(read.bytes)) {
         read_png(read.bytes, QSize(), &file, error);
         logo.png_ = std::move(read.bytes);
-    } else if (read.bytes.contains("<svg")) {
+    } else if (is_svg_text(read.bytes)) {
         file = svg_size(read.bytes, error);
         logo.svg_ = std::move(read.bytes);
     } else {

@@ -25,7 +25,11 @@ bool get(QIODevice& in, uchar* c)
 
 } // namespace
 
-QByteArray read_exif_segment(QIODevice& in, const QString& path)
+namespace {
+
+// The payload after `signature` of the first APP1 segment that starts with
+// it, walking the marker segments up to the scan; empty when there is none.
+QByteArray find_app1(QIODevice& in, const QString& path, const QByteArray& signature, const char* what)
 {
     uchar a = 0, b = 0;
     if (!get(in, &a) || !get(in, &b) || a != 0xFF || b != 0xD8)
@@ -54,22 +58,35 @@ QByteArray read_exif_segment(QIODevice& in, const QString& path)
         if (length < 2)
             fail(path, QStringLiteral("not a JPEG file (a marker segment of length %1)").arg(length));
         int rest = length - 2;
-        if (marker == 0xE1 && rest >= 6) {
-            const QByteArray head = in.read(6);
-            if (head.size() < 6)
+        if (marker == 0xE1 && rest >= signature.size()) {
+            const QByteArray head = in.read(signature.size());
+            if (head.size() < signature.size())
                 fail(path, QStringLiteral("the file ends inside a marker segment"));
-            rest -= 6;
-            if (head == QByteArray("Exif\0\0", 6)) {
-                const QByteArray tiff = in.read(rest);
-                if (tiff.size() != rest)
-                    fail(path, QStringLiteral("the file ends inside its EXIF segment"));
-                return tiff;
+            rest -= int(signature.size());
+            if (head == signature) {
+                const QByteArray payload = in.read(rest);
+                if (payload.size() != rest)
+                    fail(path,
+                         QStringLiteral("the file ends inside its %1 segment").arg(QLatin1String(what)));
+                return payload;
             }
         }
         if (in.isSequential() ? in.skip(rest) != rest : !in.seek(in.pos() + rest))
             return {};
     }
     fail(path, QStringLiteral("more than %1 marker segments before the image data").arg(kMaxSegments));
+}
+
+} // namespace
+
+QByteArray read_exif_segment(QIODevice& in, const QString& path)
+{
+    return find_app1(in, path, QByteArray("Exif\0\0", 6), "EXIF");
+}
+
+QByteArray read_xmp_segment(QIODevice& in, const QString& path)
+{
+    return find_app1(in, path, QByteArray("http://ns.adobe.com/xap/1.0/\0", 29), "XMP");
 }
 
 } // namespace Function

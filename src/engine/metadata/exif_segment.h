@@ -14,4 +14,10 @@ namespace Function {
 // short, or an absurd number of segments.
 QByteArray read_exif_segment(QIODevice& in, const QString& path);
 
+// The XMP packet of a JPEG's first APP1 XMP segment (without its
+// signature), found and read as read_exif_segment finds and reads the EXIF
+// block, with the same failures; 64 KiB at most. An extended packet's
+// other segments are not read.
+QByteArray read_xmp_segment(QIODevice& in, const QString& path);
+
 } // namespace Function

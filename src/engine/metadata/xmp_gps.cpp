@@ -1,11 +1,8 @@
 #include "engine/metadata/xmp_gps.h"
 
-#include "engine/metadata/exiv2_support.h"
+#include "engine/metadata/xmp_packet.h"
 
-#include <exiv2/exiv2.hpp>
-
-#include <cstring>
-#include <string>
+#include <optional>
 
 namespace Function {
 
@@ -18,24 +15,16 @@ constexpr qsizetype kMaxPacket = 65533 - 29;
 // The packet rewritten without GPS properties; empty when it cannot be.
 QByteArray strip_packet(const QByteArray& packet)
 {
-    quiet_exiv2();
-    try {
-        Exiv2::XmpData xmp;
-        if (Exiv2::XmpParser::decode(xmp, packet.toStdString()) != 0)
-            return {};
-        for (auto it = xmp.begin(); it != xmp.end();) {
-            if (it->groupName() == "exif" && it->tagName().rfind("GPS", 0) == 0)
-                it = xmp.erase(it);
-            else
-                ++it;
-        }
-        std::string out;
-        if (Exiv2::XmpParser::encode(out, xmp) != 0)
-            return {};
-        return QByteArray::fromStdString(out);
-    } catch (...) {
+    std::optional<Exiv2::XmpData> xmp = decode_xmp_packet(packet);
+    if (!xmp)
         return {};
+    for (auto it = xmp->begin(); it != xmp->end();) {
+        if (it->groupName() == "exif" && it->tagName().rfind("GPS", 0) == 0)
+            it = xmp->erase(it);
+        else
+            ++it;
     }
+    return encode_xmp_packet(*xmp);
 }
 
 } // namespace

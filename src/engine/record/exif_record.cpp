@@ -2,12 +2,14 @@
 
 #include "engine/record/focal_35mm.h"
 #include "engine/record/maker_lens.h"
+#include "engine/record/xmp_lens.h"
 
 #include "engine/base/bounded_file.h"
 #include "engine/base/engine_error.h"
 #include "engine/codec/heif_reader.h"
 #include "engine/metadata/exif_segment.h"
 #include "engine/metadata/exiv2_support.h"
+#include "engine/metadata/xmp_packet.h"
 #include "engine/record/number_text.h"
 #include "engine/record/tidy_values.h"
 
@@ -202,16 +204,34 @@ ParsedNumber parse_or_fail(const QString& file_path, const char* tag, const QStr
 // beyond them.
 struct ReadTags {
     QHash<QString, QString> tags;
-    std::optional<QString> maker_lens; // named by the maker notes
+    std::optional<QString> lens; // named by the maker notes or the XMP packet
     std::optional<int> focal_35mm;
 };
 
-// The tags of an opened source; `what` names it in messages. Only the
-// EXIF segment (a HEIF's Exif item) is read: the file's other metadata
-// (XMP, IPTC, comments) and its pixels may be any size and are not needed.
-ReadTags tags_of(QIODevice& in, const QString& what)
+// The XMP packet of an opened JPEG; empty when there is none or the
+// segments on the way cannot be walked, which fails no record.
+QByteArray xmp_of_jpeg(QIODevice& in, const QString& what)
 {
-    const QByteArray tiff = looks_like_heif(in.peek(512)) ? HeifReader(in, what).exif() : read_exif_segment(in, what);
+    try {
+        if (!in.seek(0))
+            return {};
+        return read_xmp_segment(in, what);
+    } catch (const EngineError&) {
+        return {};
+    }
+}
+
+// The tags of an opened source; `what` names it in messages. Only the
+// EXIF segment (a HEIF's Exif item) is read, and for the tidy form's lens
+// the XMP packet, when neither LensModel nor the maker notes name one: the
+// file's other metadata (IPTC, comments) and its pixels may be any size and
+// are not needed.
+ReadTags tags_of(QIODevice& in, const QString& what, RecordForm form)
+{
+    std::optional<HeifReader> heif;
+    if (looks_like_heif(in.peek(512)))
+        heif.emplace(in, what);
+    const QByteArray tiff = heif ? heif->exif() : read_exif_segment(in, what);
     Exiv2::ExifData exif;
     if (!tiff.isEmpty()
         && Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(tiff.constData()),
@@ -226,8 +246,11 @@ ReadTags tags_of(QIODevice& in, const QString& what)
             read.tags.insert(QLatin1String(t.name), printable_text(*it, t.text));
     }
     read.focal_35mm = focal_35mm(exif);
-    if (lens_model_is_number(read.tags.value(QStringLiteral("EXIF LensModel"))))
-        read.maker_lens = maker_note_lens(exif);
+    if (lens_model_is_number(read.tags.value(QStringLiteral("EXIF LensModel")))) {
+        read.lens = maker_note_lens(exif);
+        if (!read.lens && form == RecordForm::Tidy)
+            read.lens = xmp_lens(heif ? heif->xmp(kMaxXmpPacketBytes) : xmp_of_jpeg(in, what));
+    }
     return read;
 }
 
@@ -290,7 +313,8 @@ PhotoRecord record_of(const QHash<QString, QString>& tags, const QString& file_p
 }
 
 // The tidy form requires no fact: a number it cannot read is left out as a
-// missing one, and the maker notes name a lens that LensModel does not.
+// missing one, and the maker notes or the XMP packet name a lens that
+// LensModel does not.
 PhotoRecord tidy_record_of(const ReadTags& read, const QString& file_path)
 {
     QHash<QString, QString> usable = read.tags;
@@ -300,8 +324,8 @@ PhotoRecord tidy_record_of(const ReadTags& read, const QString& file_path)
             usable.remove(QLatin1String(tag));
     }
     PhotoRecord tidy = tidy_record(record_of(usable, file_path, false), usable);
-    if (read.maker_lens && lens_model_is_number(tidy.value(key::lens)))
-        tidy.set(key::lens, *read.maker_lens);
+    if (read.lens && lens_model_is_number(tidy.value(key::lens)))
+        tidy.set(key::lens, *read.lens);
     return tidy;
 }
 
@@ -312,7 +336,7 @@ RecordRead record_in_form(const ReadTags& read, const QString& file_path, Record
     return {tidy_record_of(read, file_path), read.focal_35mm};
 }
 
-ReadTags read_tags(const QString& file_path)
+ReadTags read_tags(const QString& file_path, RecordForm form)
 {
     return with_exiv2_errors(file_path, [&] {
         // A pipe or device could block the read for ever.
@@ -320,20 +344,20 @@ ReadTags read_tags(const QString& file_path)
         const QString problem = open_regular_file(file_path, &file);
         if (!problem.isEmpty())
             fail(file_path, problem);
-        ReadTags read = tags_of(*file, file_path);
+        ReadTags read = tags_of(*file, file_path, form);
         if (file->error() != QFileDevice::NoError)
             fail(file_path, QStringLiteral("cannot read the file: ") + file->errorString());
         return read;
     }); // the file is closed on every path, errors included
 }
 
-ReadTags read_tags(const QByteArray& bytes, const QString& name)
+ReadTags read_tags(const QByteArray& bytes, const QString& name, RecordForm form)
 {
     return with_exiv2_errors(name, [&] {
         QBuffer in;
         in.setData(bytes);
         in.open(QIODevice::ReadOnly);
-        return tags_of(in, name);
+        return tags_of(in, name, form);
     });
 }
 
@@ -348,22 +372,22 @@ PhotoRecord with_focal(RecordRead read, FocalForm focal)
 
 QHash<QString, QString> read_exif_tags(const QString& file_path)
 {
-    return read_tags(file_path).tags;
+    return read_tags(file_path, RecordForm::Plain).tags;
 }
 
 QHash<QString, QString> read_exif_tags(const QByteArray& bytes, const QString& name)
 {
-    return read_tags(bytes, name).tags;
+    return read_tags(bytes, name, RecordForm::Plain).tags;
 }
 
 RecordRead read_record(const QString& file_path, RecordForm form)
 {
-    return record_in_form(read_tags(file_path), file_path, form);
+    return record_in_form(read_tags(file_path, form), file_path, form);
 }
 
 RecordRead read_record(const QByteArray& bytes, const QString& name, RecordForm form)
 {
-    return record_in_form(read_tags(bytes, name), name, form);
+    return record_in_form(read_tags(bytes, name, form), name, form);
 }
 
 PhotoRecord get_exif(const QString& file_path, RecordForm form, FocalForm focal)

@@ -28,7 +28,8 @@ namespace Function {
 // is neither an integer nor a ratio, are left empty as missing facts (a
 // file without EXIF data gives every fact empty). A LensModel that is
 // missing or a bare number is replaced there by the lens the maker notes
-// name (maker_note_lens); a note that names none leaves it as it was.
+// name (maker_note_lens), else by the one the XMP packet names (xmp_lens);
+// where neither names one, or they cannot be read, it stays as it was.
 //
 // FocalForm::Equivalent35mm puts the 35 mm equivalent focal length
 // (focal_35mm.h), in whole millimetres, in place of the focal length where
