@@ -494,7 +494,11 @@ TEST_F(SaveTest, SaveDialogProposesTheOutputFolderAndNamePart)
         EXPECT_EQ(save.parent, window.get());
         EXPECT_EQ(save.caption, QStringLiteral("设置路径"));
         EXPECT_EQ(save.start, QString::fromUtf8(c.proposal));
-        EXPECT_EQ(save.filter, QStringLiteral("JPEG Files (*.JPG)"));
+        // One filter per output format; JPEG first, in the page's own words.
+        const QStringList filters = save.filter.split(QStringLiteral(";;"));
+        ASSERT_EQ(filters.size(), 2);
+        EXPECT_EQ(filters[0], QStringLiteral("JPEG Files (*.JPG)"));
+        EXPECT_EQ(filters[1], QStringLiteral("PNG (*.png)"));
     }
     // Cancelled: nothing written, nothing said.
     EXPECT_EQ(qm_fixture::read_file(QStringLiteral("Config.ini")), config_before);
@@ -523,6 +527,56 @@ TEST_F(SaveTest, AHeicPhotoIsProposedAndSavedAsAJpeg)
     EXPECT_TRUE(dialogs->of_kind("warning").empty()) << qPrintable(dialogs->of_kind("warning")[0].start);
     EXPECT_EQ(dialogs->of_kind("information").size(), 1u);
     EXPECT_FALSE(QImage(output).isNull());
+}
+
+TEST_F(SaveTest, TheChosenFilterGivesTheFormatOfANameWithoutOne)
+{
+    const QString photo = write_photo(path("photos"), QStringLiteral("IMG_5.JPG"));
+    pick({photo});
+    const QByteArray png_start("\x89PNG", 4);
+    const QByteArray jpeg_start("\xff\xd8", 2);
+    const struct {
+        const char* name;
+        const char* answer; // the name the dialog gives
+        const char* filter;
+        const char* written;
+        QByteArray starts;
+    } cases[] = {
+        {"png chosen, no suffix", "a", "PNG (*.png)", "a.png", png_start},
+        {"jpeg chosen, no suffix", "b", "JPEG Files (*.JPG)", "b.jpg", jpeg_start},
+        {"a png name under the jpeg filter", "c.png", "JPEG Files (*.JPG)", "c.png", png_start},
+        {"a jpeg name under the png filter", "d.JPG", "PNG (*.png)", "d.JPG", jpeg_start},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->calls.clear();
+        dialogs->save_answers.push_back(path(QString::fromUtf8(c.answer)));
+        dialogs->save_filter_answers.push_back(QString::fromUtf8(c.filter));
+        page->save_button->click();
+        wait_idle();
+        EXPECT_TRUE(dialogs->of_kind("warning").empty());
+        EXPECT_EQ(dialogs->of_kind("information").size(), 1u);
+        EXPECT_TRUE(qm_fixture::read_file(path(QString::fromUtf8(c.written))).startsWith(c.starts));
+        if (QString::fromUtf8(c.written) != QString::fromUtf8(c.answer)) {
+            EXPECT_FALSE(QFile::exists(path(QString::fromUtf8(c.answer))));
+        }
+    }
+}
+
+TEST(SaveFilters, TheDefaultSuffixIsTheFirstPatternsInLowerCase)
+{
+    const struct {
+        const char* filter;
+        const char* suffix;
+    } cases[] = {
+        {"JPEG Files (*.JPG)", "jpg"},
+        {"PNG (*.png)", "png"},
+        {"JPEG (*.jpeg *.jpg)", "jpeg"},
+        {"All (*)", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(filter_suffix(QString::fromUtf8(c.filter)), QString::fromUtf8(c.suffix))
+            << c.filter;
 }
 
 TEST_F(SaveTest, SaveStoresTheConfigurationRendersAndConfirms)
@@ -607,7 +661,7 @@ TEST_F(SaveTest, AFailedSaveSaysWhatIsWrongWithTheOutput)
         const char* says;
     } cases[] = {
         {"a phone's extension", path("QuillMark-IMG_4.heic"),
-         "保存失败：保存的文件名要以 .jpg 或 .jpeg 结尾，请换一个文件名。"},
+         "保存失败：保存的文件名要以 .jpg、.jpeg 或 .png 结尾，请换一个文件名。"},
         {"the photo itself", photo, "保存失败：不能保存到原照片上，请换一个文件名或文件夹。"},
         {"a folder that is not there", path("gone/QuillMark-IMG_4.JPG"),
          "保存失败：输出文件无法写入，请检查文件夹是否可写、磁盘空间是否足够。"},

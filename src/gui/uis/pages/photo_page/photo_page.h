@@ -154,6 +154,13 @@ public:
     // Test seam: runs on the batch's worker before photo `index` renders.
     std::function<void(int index)> before_batch_render;
 
+    // The single photo's save dialog: one filter per output format, JPEG
+    // first.
+    static QStringList save_filters();
+    // The output for the path a save dialog gave with filter `chosen`: a
+    // name without a format's suffix takes the chosen format's.
+    static QString save_path(const QString& path, const QString& chosen);
+
     // Scratch files, relative to the working folder.
     static const QString kThumbnailFile;
     static const QString kPreviewFile;

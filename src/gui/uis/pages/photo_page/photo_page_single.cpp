@@ -3,6 +3,7 @@
 
 #include "gui/uis/pages/photo_page/photo_page.h"
 
+#include "engine/base/output_format.h"
 #include "engine/base/photo_file.h"
 #include "engine/record/exif_record.h"
 #include "engine/render/image_borde.h"
@@ -25,12 +26,33 @@
 #include <QGraphicsOpacityEffect>
 
 namespace {
+// The JPEG entry keeps the page's own text, which stored habits know.
+const QString kJpegFilter = QStringLiteral("JPEG Files (*.JPG)");
 // Every photo the page reads first (the dialogs match names in any case),
 // then the original JPEG filter and phones' HEIF photos (AVIF is a HEIF too).
 const QString kPhotoFilters = QStringLiteral(
     "照片 (*.jpg *.jpeg *.heic *.heif *.avif);;含有Exif信息的JPG文件 (*.JPG);;HEIF照片 (*.heic "
     "*.heif *.avif *.HEIC *.HEIF *.AVIF)");
 } // namespace
+
+QStringList PhotoPage::save_filters()
+{
+    QStringList filters;
+    for (const Function::OutputFormat& f : Function::output_formats())
+        filters << (f.kind == Function::OutputKind::Jpeg ? kJpegFilter : f.filter);
+    return filters;
+}
+
+QString PhotoPage::save_path(const QString& path, const QString& chosen)
+{
+    // A name with an extension of its own is kept, as the toolkit's dialog
+    // keeps it: the save then says when it names no output format.
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    const qsizetype at = save_filters().indexOf(chosen);
+    const QString filter = at < 0 ? QString() : Function::output_dialog_filters().value(int(at));
+    return Function::output_path_for_filter(path, filter);
+}
 
 void PhotoPage::page_choose_btn()
 {
@@ -430,10 +452,12 @@ void PhotoPage::save()
     }
 
     const BatchSnapshot c = read_controls();
-    const QString output =
+    QString chosen;
+    const QString output = save_path(
         dialogs->save_file(window, QStringLiteral("设置路径"),
                            config.out_path() + QLatin1Char('/') + c.name,
-                           QStringLiteral("JPEG Files (*.JPG)"));
+                           save_filters().join(QStringLiteral(";;")), &chosen),
+        chosen);
     if (output.isEmpty())
         return;
     Function::config(data_root, file, c.look.quality, c.look.font, c.look.fontsize,
