@@ -264,7 +264,7 @@ protected:
     // A pick of one photo with a font already chosen.
     void pick_with_font(const QString& photo)
     {
-        page->fontbox->setText(fixed_font());
+        page->set_font(fixed_font());
         pick({photo});
     }
 

@@ -75,11 +75,11 @@ TEST_F(SingleTest, PickFillsTheFieldsAndThumbnailAndPlacesTheButtons)
     EXPECT_EQ(filters[1], QStringLiteral("含有Exif信息的JPG文件 (*.JPG)"));
     EXPECT_TRUE(filters[2].contains(QStringLiteral("*.heic")) &&
                 filters[2].contains(QStringLiteral("*.HEIC")));
-    EXPECT_EQ(page->directory, QStringList{photo});
+    EXPECT_EQ(page->state.files, QStringList{photo});
 
     EXPECT_EQ(pages->file_label->text(), photo);
     const Function::PhotoRecord record = Function::get_exif(photo);
-    EXPECT_EQ(page->exif_dict, record);
+    EXPECT_EQ(page->state.record, record);
     EXPECT_EQ(widget_texts(pages->info_labellayout), Function::PhotoRecord::keys());
     QStringList values;
     for (const auto& entry : record.entries())
@@ -121,7 +121,7 @@ TEST_F(SingleTest, UnreadableRecordsShowTheTenPlaceholders)
         pick({c.photo});
         const std::string err = captured_console();
 
-        EXPECT_EQ(page->exif_dict, Function::PhotoRecord::empty());
+        EXPECT_EQ(page->state.record, Function::PhotoRecord::empty());
         ASSERT_EQ(pages->info_editlayout->count(), 10);
         for (int i = 0; i < 10; ++i) {
             auto* edit = qobject_cast<QLineEdit*>(pages->info_editlayout->itemAt(i)->widget());
@@ -151,7 +151,7 @@ TEST_F(SingleTest, MissingArtistShowsNoneAndRendersIt)
     page->preview_button->click();
     wait_idle();
     EXPECT_EQ(previews.count, 1);
-    EXPECT_EQ(page->exif_dict.value(Function::key::artist), QStringLiteral("None"));
+    EXPECT_EQ(page->state.record.value(Function::key::artist), QStringLiteral("None"));
 }
 
 // The switch reads the photo's facts again, in the form it names; the
@@ -180,7 +180,7 @@ TEST_F(SingleTest, TidySwitchReadsTheFactsAgainInTheirTidyForm)
     wait_idle();
     EXPECT_EQ(field(6), QStringLiteral("10.8"));
     EXPECT_EQ(field(8), QString());
-    EXPECT_EQ(page->exif_dict.value(Function::key::artist), QString());
+    EXPECT_EQ(page->state.record.value(Function::key::artist), QString());
     page->preview_button->click();
     wait_idle();
     const QImage tidy = page->pic_label->pixmap().toImage();
@@ -301,9 +301,10 @@ TEST_F(SingleTest, EditedFieldsReachTheRender)
     wait_idle();
     EXPECT_EQ(captured_console(), "");
     EXPECT_EQ(previews.count, 1);
-    EXPECT_EQ(page->exif_dict.value(Function::key::datetime), QStringLiteral("2023:01:05 14:03:27"));
-    EXPECT_EQ(page->exif_dict.value(Function::key::model), QStringLiteral("Edited Model"));
-    EXPECT_EQ(page->exif_dict.entries().size(), 10);
+    EXPECT_EQ(page->state.record.value(Function::key::datetime),
+              QStringLiteral("2023:01:05 14:03:27"));
+    EXPECT_EQ(page->state.record.value(Function::key::model), QStringLiteral("Edited Model"));
+    EXPECT_EQ(page->state.record.entries().size(), 10);
 }
 
 TEST_F(SingleTest, ATurnStaysWithItsPhotoAndResetClearsIt)
@@ -314,7 +315,7 @@ TEST_F(SingleTest, ATurnStaysWithItsPhotoAndResetClearsIt)
     PreviewCounter previews(page);
     page->rotate_button->click();
     wait_idle();
-    EXPECT_EQ(page->rotatecount, 1);
+    EXPECT_EQ(page->state.rotation, 1);
     // A quarter turn stands the landscape photo upright.
     const QImage once(QStringLiteral("Source/Thumbnail/preview.jpg"));
     EXPECT_GT(once.height(), once.width());
@@ -324,7 +325,7 @@ TEST_F(SingleTest, ATurnStaysWithItsPhotoAndResetClearsIt)
 
     // The next photo starts upright: its preview and save are not turned.
     pick({b});
-    EXPECT_EQ(page->rotatecount, 0);
+    EXPECT_EQ(page->state.rotation, 0);
     page->preview_button->click();
     wait_idle();
     const QImage upright(QStringLiteral("Source/Thumbnail/preview.jpg"));
@@ -342,7 +343,7 @@ TEST_F(SingleTest, ATurnStaysWithItsPhotoAndResetClearsIt)
     const int before = previews.count;
     page->reset_button->click();
     wait_idle();
-    EXPECT_EQ(page->rotatecount, 0);
+    EXPECT_EQ(page->state.rotation, 0);
     EXPECT_EQ(previews.count, before + 1);
     const QImage reset(QStringLiteral("Source/Thumbnail/preview.jpg"));
     EXPECT_GT(reset.width(), reset.height());
@@ -424,7 +425,7 @@ TEST_F(SingleTest, ResetPreviewsEachChangedControlThenWritesItsOwnLabels)
     EXPECT_EQ(page->fontcolor_box->currentText(), QStringLiteral("墨黑"));
     EXPECT_EQ(page->name_box->currentText(), QStringLiteral("QuillMark+原文件名"));
     EXPECT_EQ(page->style_box->currentText(), QStringLiteral("Mi徕卡"));
-    EXPECT_EQ(page->rotatecount, 0);
+    EXPECT_EQ(page->state.rotation, 0);
 
     // The next preview rewrites them by its own rule.
     page->preview_button->click();
@@ -451,7 +452,7 @@ TEST_F(SingleTest, PreviewAsksForAFontFirst)
 
     // A cancelled font dialog leaves an empty font: the preview fails on
     // the console and asks nothing more.
-    page->fontbox->setText(QStringLiteral("暂未选择字体"));
+    page->set_font(QStringLiteral("暂未选择字体"));
     capture_console();
     page->preview_button->click();
     wait_idle();
