@@ -56,6 +56,8 @@ public:
     std::deque<QString> file_answers;
     std::deque<QString> folder_answers;
     std::deque<QString> save_answers;
+    // The filter each accepted save dialog ends on; none: the first offered.
+    std::deque<QString> save_filter_answers;
     std::vector<DialogCall> calls;
     // Sees each question as it is asked.
     std::function<void(const DialogCall&)> on_call;
@@ -78,9 +80,11 @@ public:
         return pop(folder_answers);
     }
     QString save_file(QWidget* parent, const QString& caption, const QString& proposal,
-                      const QString& filter) override
+                      const QString& filters, QString* chosen) override
     {
-        calls.push_back({QStringLiteral("save"), parent, caption, proposal, filter});
+        calls.push_back({QStringLiteral("save"), parent, caption, proposal, filters});
+        const QString filter = pop(save_filter_answers);
+        *chosen = filter.isEmpty() ? filters.section(QStringLiteral(";;"), 0, 0) : filter;
         return pop(save_answers);
     }
     void warning(QWidget* parent, const QString& title, const QString& text) override
@@ -260,7 +264,7 @@ protected:
     // A pick of one photo with a font already chosen.
     void pick_with_font(const QString& photo)
     {
-        page->fontbox->setText(fixed_font());
+        page->set_font(fixed_font());
         pick({photo});
     }
 

@@ -169,7 +169,7 @@ TEST_F(InstalledCopy, ASaveWritesConfigIniInThePerUserFolder)
         ScriptedDialogs* dialogs = scripted.get();
         page->dialogs = std::move(scripted);
         const QString photo = write_photo(root_->filePath(QStringLiteral("photos")), QStringLiteral("IMG_1.JPG"));
-        page->fontbox->setText(fixed_font());
+        page->set_font(fixed_font());
         dialogs->files_answers.push_back({photo});
         page->change_button->click();
         ASSERT_TRUE(QTest::qWaitFor([page] { return page->idle(); }, 120000));
@@ -235,7 +235,7 @@ TEST_F(InstalledCopy, FirstDialogsStartInThePicturesFolderNotTheHiddenOne)
             auto scripted = std::make_unique<ScriptedDialogs>();
             ScriptedDialogs* dialogs = scripted.get();
             page->dialogs = std::move(scripted);
-            page->fontbox->setText(fixed_font());
+            page->set_font(fixed_font());
             dialogs->files_answers.push_back({photo});
             page->change_button->click();
             ASSERT_TRUE(QTest::qWaitFor([page] { return page->idle(); }, 120000));

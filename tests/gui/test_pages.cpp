@@ -76,6 +76,8 @@ TEST(MainPagesBuilder, PhotoPageContainersSitApartOnThePage)
         {pages.verticalLayoutWidget_15, "verticalLayoutWidget_15", pages.horizontal_blank_layout},
         {pages.verticalLayoutWidget_16, "verticalLayoutWidget_16", pages.style_layout},
         {pages.tidy_container, "tidy_container", pages.tidy_layout},
+        {pages.focal_container, "focal_container", pages.focal_layout},
+        {pages.own_logo_container, "own_logo_container", pages.own_logo_layout},
     };
     EXPECT_EQ(pages.page_4->layout(), nullptr);
     for (const Case& c : cases) {
@@ -104,7 +106,7 @@ TEST(MainPagesBuilder, PhotoPageContainersSitApartOnThePage)
     const QObjectList stacked = pages.page_4->children();
     EXPECT_EQ(stacked.first(), pages.layoutWidget);
     EXPECT_GT(stacked.indexOf(pages.verticalLayoutWidget_3), stacked.indexOf(pages.layoutWidget));
-    EXPECT_EQ(stacked.last(), pages.tidy_container);
+    EXPECT_EQ(stacked.last(), pages.own_logo_container);
 
     // The file row: the input slot, then the file name.
     EXPECT_EQ(pages.horizontalLayout_3->itemAt(0)->widget(), pages.frame_input);

@@ -73,7 +73,7 @@ protected:
     // A pick of several photos with a font chosen, then "保存" into `folder`.
     void run_batch(const QStringList& sources, const QString& folder)
     {
-        page->fontbox->setText(fixed_font());
+        page->set_font(fixed_font());
         pick(sources);
         // Back in the event loop between the pick and the press, as the
         // person's click would be: the ring is shown.
@@ -121,7 +121,7 @@ QString cut_short(const QString& folder, const QString& name)
 
 TEST_F(BatchTest, PickShowsCountRingAndOneSaveButton)
 {
-    page->fontbox->setText(fixed_font());
+    page->set_font(fixed_font());
     const QStringList sources = photos(3);
     pick(sources);
 
@@ -170,10 +170,10 @@ TEST_F(BatchTest, CustomNamesKeepTheSourceNames)
 TEST_F(BatchTest, TheSnapshotIsTakenAtThePick)
 {
     const QStringList sources = photos(2);
-    page->fontbox->setText(fixed_font());
+    page->set_font(fixed_font());
     pick(sources);
     page->bottom_blank_slider->setValue(149); // after the pick: not in this batch
-    page->rotatecount = 3;
+    page->state.rotation = 3;
     QDir().mkpath(path("first"));
     dialogs->folder_answers.push_back(path("first"));
     page->save_button->click();
@@ -458,7 +458,7 @@ TEST_F(BatchTest, WithoutAFontThePickAsksAndPreparesNothing)
 
 TEST_F(BatchTest, CancelledFolderWritesNothing)
 {
-    page->fontbox->setText(fixed_font());
+    page->set_font(fixed_font());
     pick(photos(2));
     page->save_button->click(); // no folder answer: cancelled
     EXPECT_EQ(page->file_progress->value, 0);
@@ -558,7 +558,7 @@ TEST(BatchOutputs, NamesAndClashes)
 TEST_F(BatchTest, AfterABatchTheControlsLeaveTheRingInPlace)
 {
     // A single photo first: the controls are wired to its previews.
-    page->fontbox->setText(fixed_font());
+    page->set_font(fixed_font());
     pick({write_photo(path("single"), QStringLiteral("one.JPG"))});
     run_batch(photos(2), path("out"));
     ASSERT_EQ(widgets(pages->picturelayout), QList<QWidget*>{page->file_progress});
@@ -583,7 +583,7 @@ TEST_F(BatchTest, ClosingTheWindowStopsARunningBatchAndKeepsWhatIsInPlace)
         for (int i = 0; index > 0 && i < 20000 && !cancel->load(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
-    page->fontbox->setText(fixed_font());
+    page->set_font(fixed_font());
     pick(sources);
     dialogs->folder_answers.push_back(out);
     page->save_button->click();

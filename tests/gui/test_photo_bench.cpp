@@ -150,7 +150,7 @@ TEST_F(PhotoBench, SliderStepAgainstEnginePreview)
     window->show();
     QCoreApplication::processEvents();
     StallProbe probe;
-    page->fontbox->setText(fixed_font());
+    page->set_font(fixed_font());
 
     // The pick, to its thumbnail on screen.
     QElapsedTimer pick_timer;

@@ -25,7 +25,7 @@ TEST_F(ControlsTest, FirstStartWithoutConfigShowsTheDefaults)
     EXPECT_EQ(page->style_box->currentText(), QStringLiteral("默认"));
     EXPECT_EQ(page->fontsize_slider->value(), 99);
     EXPECT_EQ(page->quality_slider->value(), 80);
-    EXPECT_EQ(page->rotatecount, 0);
+    EXPECT_EQ(page->state.rotation, 0);
     EXPECT_EQ(page->file_progress->value, 0);
 
     // The pickers open in the default folders.

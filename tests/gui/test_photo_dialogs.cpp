@@ -286,3 +286,24 @@ TEST_F(DialogTest, TheNameCompleterIsDarkLikeItsDialog)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DialogTest, TheSaveDialogsDefaultSuffixFollowsTheChosenFilter)
+{
+    const ThemedPhotoDialogs themed(*window->themes);
+    auto dialog = themed.file_dialog_box(nullptr, QStringLiteral("设置路径"), dir.path(),
+                                         PhotoPage::save_filters().join(QStringLiteral(";;")),
+                                         QFileDialog::AnyFile, true);
+    const QStringList filters = dialog->nameFilters();
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("jpg"));
+    dialog->selectNameFilter(filters[1]);
+    emit dialog->filterSelected(filters[1]);
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("png"));
+    dialog->selectNameFilter(filters[0]);
+    emit dialog->filterSelected(filters[0]);
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("jpg"));
+}
+
+} // namespace

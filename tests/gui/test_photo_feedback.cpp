@@ -32,7 +32,7 @@ TEST_F(FeedbackTest, AFailedPreviewIsShownUnderTheDimmedPictureUntilTheNextGoodO
              date->setText(QStringLiteral("yesterday"));
          },
          QStringLiteral("拍摄时间“yesterday”无法识别")},
-        {"no font", [&] { page->fontbox->setText(QString()); }, QStringLiteral("还没有选择字体")},
+        {"no font", [&] { page->set_font(QString()); }, QStringLiteral("还没有选择字体")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,7 +52,7 @@ TEST_F(FeedbackTest, AFailedPreviewIsShownUnderTheDimmedPictureUntilTheNextGoodO
         ASSERT_NE(stale->graphicsEffect(), nullptr);
 
         // Mended, the next preview clears it all.
-        page->fontbox->setText(fixed_font());
+        page->set_font(fixed_font());
         auto* date = qobject_cast<QLineEdit*>(pages->info_editlayout->itemAt(9)->widget());
         date->setText(QStringLiteral("2023:01:05 14:03:27"));
         page->preview_button->click();
@@ -117,7 +117,7 @@ TEST_F(FeedbackTest, AnUnreadablePickShowsTheFailureNotThePreviousPicture)
 TEST_F(FeedbackTest, AFailedSaveSaysWhyWithTheEngineDetailBelow)
 {
     pick({write_photo(path("in"), QStringLiteral("a.JPG"))});
-    page->fontbox->setText(path("gone.ttf"));
+    page->set_font(path("gone.ttf"));
     dialogs->save_answers.push_back(path("out.JPG"));
     capture_console();
     page->save_button->click();
@@ -159,7 +159,7 @@ void drop_on(QWidget* page, const QStringList& paths, bool text_only = false)
 TEST_F(FeedbackTest, DroppedPhotosArePickedAndAnythingElseRefused)
 {
     window->show();
-    page->fontbox->setText(fixed_font());
+    page->set_font(fixed_font());
     const QString one = write_photo(path("in"), QStringLiteral("one.JPG"));
     const QString two = write_photo(path("in"), QStringLiteral("two.jpeg"));
 
@@ -204,7 +204,7 @@ TEST_F(FeedbackTest, DroppedPhotosArePickedAndAnythingElseRefused)
 TEST_F(FeedbackTest, APhotoDroppedOnTheHomePageOpensInThePhotoPage)
 {
     window->show();
-    page->fontbox->setText(fixed_font());
+    page->set_font(fixed_font());
     const QString one = write_photo(path("in"), QStringLiteral("one.JPG"));
     MainFunctions::set_page(window.get(), pages->page_1);
     QCoreApplication::processEvents();

@@ -131,7 +131,7 @@ TEST_F(FitTest, EveryControlHasTheRoomItsTextNeeds)
 TEST_F(FitTest, BatchModeTextsFit)
 {
     window->show();
-    page->fontbox->setText(fixed_font());
+    page->set_font(fixed_font());
     QStringList photos;
     for (int i = 0; i < 12; ++i)
         photos << write_photo(path("in"), QStringLiteral("%1.JPG").arg(i));

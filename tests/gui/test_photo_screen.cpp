@@ -50,7 +50,7 @@ TEST_F(ScreenTest, AnEarlierPictureLeavesNoPixelsBehind)
 {
     window->show();
     QWidget* area = pages->verticalLayoutWidget_3;
-    page->fontbox->setText(fixed_font());
+    page->set_font(fixed_font());
     const QStringList batch{write_photo(path("b"), QStringLiteral("1.JPG")),
                             write_photo(path("b"), QStringLiteral("2.JPG"))};
     // Pictures of every width modulo four land on every fraction of a

@@ -36,7 +36,7 @@ TEST_F(PhotoScreenshots, DISABLED_SaveStates)
     save("photo_01_empty.png");
     pick({sample("Canon_IXUS_430.jpg")});
     save("photo_02_picked_no_font.png");
-    page->fontbox->setText(fixed_font());
+    page->set_font(fixed_font());
     page->style_box->setCurrentIndex(1);
     wait_idle();
     page->logo_slider->setValue(120);
@@ -70,7 +70,7 @@ TEST_F(PhotoScreenshots, DISABLED_PhonePhotoAndSliderDrag)
     const QString heic = qm_fixture::write_file(
         path("in"), QStringLiteral("IMG_0001.HEIC"),
         qm_fixture::make_heif(pixels, 1, qm_fixture::tiff_block(qm_fixture::set_typical_tags)));
-    page->fontbox->setText(fixed_font());
+    page->set_font(fixed_font());
     pick({heic});
     QTest::qWait(50);
     save("photo_07_heic_picked.png");

@@ -75,11 +75,11 @@ TEST_F(SingleTest, PickFillsTheFieldsAndThumbnailAndPlacesTheButtons)
     EXPECT_EQ(filters[1], QStringLiteral("含有Exif信息的JPG文件 (*.JPG)"));
     EXPECT_TRUE(filters[2].contains(QStringLiteral("*.heic")) &&
                 filters[2].contains(QStringLiteral("*.HEIC")));
-    EXPECT_EQ(page->directory, QStringList{photo});
+    EXPECT_EQ(page->state.files, QStringList{photo});
 
     EXPECT_EQ(pages->file_label->text(), photo);
     const Function::PhotoRecord record = Function::get_exif(photo);
-    EXPECT_EQ(page->exif_dict, record);
+    EXPECT_EQ(page->state.record, record);
     EXPECT_EQ(widget_texts(pages->info_labellayout), Function::PhotoRecord::keys());
     QStringList values;
     for (const auto& entry : record.entries())
@@ -121,7 +121,7 @@ TEST_F(SingleTest, UnreadableRecordsShowTheTenPlaceholders)
         pick({c.photo});
         const std::string err = captured_console();
 
-        EXPECT_EQ(page->exif_dict, Function::PhotoRecord::empty());
+        EXPECT_EQ(page->state.record, Function::PhotoRecord::empty());
         ASSERT_EQ(pages->info_editlayout->count(), 10);
         for (int i = 0; i < 10; ++i) {
             auto* edit = qobject_cast<QLineEdit*>(pages->info_editlayout->itemAt(i)->widget());
@@ -151,7 +151,7 @@ TEST_F(SingleTest, MissingArtistShowsNoneAndRendersIt)
     page->preview_button->click();
     wait_idle();
     EXPECT_EQ(previews.count, 1);
-    EXPECT_EQ(page->exif_dict.value(Function::key::artist), QStringLiteral("None"));
+    EXPECT_EQ(page->state.record.value(Function::key::artist), QStringLiteral("None"));
 }
 
 // The switch reads the photo's facts again, in the form it names; the
@@ -180,7 +180,7 @@ TEST_F(SingleTest, TidySwitchReadsTheFactsAgainInTheirTidyForm)
     wait_idle();
     EXPECT_EQ(field(6), QStringLiteral("10.8"));
     EXPECT_EQ(field(8), QString());
-    EXPECT_EQ(page->exif_dict.value(Function::key::artist), QString());
+    EXPECT_EQ(page->state.record.value(Function::key::artist), QString());
     page->preview_button->click();
     wait_idle();
     const QImage tidy = page->pic_label->pixmap().toImage();
@@ -301,9 +301,10 @@ TEST_F(SingleTest, EditedFieldsReachTheRender)
     wait_idle();
     EXPECT_EQ(captured_console(), "");
     EXPECT_EQ(previews.count, 1);
-    EXPECT_EQ(page->exif_dict.value(Function::key::datetime), QStringLiteral("2023:01:05 14:03:27"));
-    EXPECT_EQ(page->exif_dict.value(Function::key::model), QStringLiteral("Edited Model"));
-    EXPECT_EQ(page->exif_dict.entries().size(), 10);
+    EXPECT_EQ(page->state.record.value(Function::key::datetime),
+              QStringLiteral("2023:01:05 14:03:27"));
+    EXPECT_EQ(page->state.record.value(Function::key::model), QStringLiteral("Edited Model"));
+    EXPECT_EQ(page->state.record.entries().size(), 10);
 }
 
 TEST_F(SingleTest, ATurnStaysWithItsPhotoAndResetClearsIt)
@@ -314,7 +315,7 @@ TEST_F(SingleTest, ATurnStaysWithItsPhotoAndResetClearsIt)
     PreviewCounter previews(page);
     page->rotate_button->click();
     wait_idle();
-    EXPECT_EQ(page->rotatecount, 1);
+    EXPECT_EQ(page->state.rotation, 1);
     // A quarter turn stands the landscape photo upright.
     const QImage once(QStringLiteral("Source/Thumbnail/preview.jpg"));
     EXPECT_GT(once.height(), once.width());
@@ -324,7 +325,7 @@ TEST_F(SingleTest, ATurnStaysWithItsPhotoAndResetClearsIt)
 
     // The next photo starts upright: its preview and save are not turned.
     pick({b});
-    EXPECT_EQ(page->rotatecount, 0);
+    EXPECT_EQ(page->state.rotation, 0);
     page->preview_button->click();
     wait_idle();
     const QImage upright(QStringLiteral("Source/Thumbnail/preview.jpg"));
@@ -342,7 +343,7 @@ TEST_F(SingleTest, ATurnStaysWithItsPhotoAndResetClearsIt)
     const int before = previews.count;
     page->reset_button->click();
     wait_idle();
-    EXPECT_EQ(page->rotatecount, 0);
+    EXPECT_EQ(page->state.rotation, 0);
     EXPECT_EQ(previews.count, before + 1);
     const QImage reset(QStringLiteral("Source/Thumbnail/preview.jpg"));
     EXPECT_GT(reset.width(), reset.height());
@@ -424,7 +425,7 @@ TEST_F(SingleTest, ResetPreviewsEachChangedControlThenWritesItsOwnLabels)
     EXPECT_EQ(page->fontcolor_box->currentText(), QStringLiteral("墨黑"));
     EXPECT_EQ(page->name_box->currentText(), QStringLiteral("QuillMark+原文件名"));
     EXPECT_EQ(page->style_box->currentText(), QStringLiteral("Mi徕卡"));
-    EXPECT_EQ(page->rotatecount, 0);
+    EXPECT_EQ(page->state.rotation, 0);
 
     // The next preview rewrites them by its own rule.
     page->preview_button->click();
@@ -451,7 +452,7 @@ TEST_F(SingleTest, PreviewAsksForAFontFirst)
 
     // A cancelled font dialog leaves an empty font: the preview fails on
     // the console and asks nothing more.
-    page->fontbox->setText(QStringLiteral("暂未选择字体"));
+    page->set_font(QStringLiteral("暂未选择字体"));
     capture_console();
     page->preview_button->click();
     wait_idle();
@@ -494,7 +495,11 @@ TEST_F(SaveTest, SaveDialogProposesTheOutputFolderAndNamePart)
         EXPECT_EQ(save.parent, window.get());
         EXPECT_EQ(save.caption, QStringLiteral("设置路径"));
         EXPECT_EQ(save.start, QString::fromUtf8(c.proposal));
-        EXPECT_EQ(save.filter, QStringLiteral("JPEG Files (*.JPG)"));
+        // One filter per output format; JPEG first, in the page's own words.
+        const QStringList filters = save.filter.split(QStringLiteral(";;"));
+        ASSERT_EQ(filters.size(), 2);
+        EXPECT_EQ(filters[0], QStringLiteral("JPEG Files (*.JPG)"));
+        EXPECT_EQ(filters[1], QStringLiteral("PNG (*.png)"));
     }
     // Cancelled: nothing written, nothing said.
     EXPECT_EQ(qm_fixture::read_file(QStringLiteral("Config.ini")), config_before);
@@ -523,6 +528,56 @@ TEST_F(SaveTest, AHeicPhotoIsProposedAndSavedAsAJpeg)
     EXPECT_TRUE(dialogs->of_kind("warning").empty()) << qPrintable(dialogs->of_kind("warning")[0].start);
     EXPECT_EQ(dialogs->of_kind("information").size(), 1u);
     EXPECT_FALSE(QImage(output).isNull());
+}
+
+TEST_F(SaveTest, TheChosenFilterGivesTheFormatOfANameWithoutOne)
+{
+    const QString photo = write_photo(path("photos"), QStringLiteral("IMG_5.JPG"));
+    pick({photo});
+    const QByteArray png_start("\x89PNG", 4);
+    const QByteArray jpeg_start("\xff\xd8", 2);
+    const struct {
+        const char* name;
+        const char* answer; // the name the dialog gives
+        const char* filter;
+        const char* written;
+        QByteArray starts;
+    } cases[] = {
+        {"png chosen, no suffix", "a", "PNG (*.png)", "a.png", png_start},
+        {"jpeg chosen, no suffix", "b", "JPEG Files (*.JPG)", "b.jpg", jpeg_start},
+        {"a png name under the jpeg filter", "c.png", "JPEG Files (*.JPG)", "c.png", png_start},
+        {"a jpeg name under the png filter", "d.JPG", "PNG (*.png)", "d.JPG", jpeg_start},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->calls.clear();
+        dialogs->save_answers.push_back(path(QString::fromUtf8(c.answer)));
+        dialogs->save_filter_answers.push_back(QString::fromUtf8(c.filter));
+        page->save_button->click();
+        wait_idle();
+        EXPECT_TRUE(dialogs->of_kind("warning").empty());
+        EXPECT_EQ(dialogs->of_kind("information").size(), 1u);
+        EXPECT_TRUE(qm_fixture::read_file(path(QString::fromUtf8(c.written))).startsWith(c.starts));
+        if (QString::fromUtf8(c.written) != QString::fromUtf8(c.answer)) {
+            EXPECT_FALSE(QFile::exists(path(QString::fromUtf8(c.answer))));
+        }
+    }
+}
+
+TEST(SaveFilters, TheDefaultSuffixIsTheFirstPatternsInLowerCase)
+{
+    const struct {
+        const char* filter;
+        const char* suffix;
+    } cases[] = {
+        {"JPEG Files (*.JPG)", "jpg"},
+        {"PNG (*.png)", "png"},
+        {"JPEG (*.jpeg *.jpg)", "jpeg"},
+        {"All (*)", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(filter_suffix(QString::fromUtf8(c.filter)), QString::fromUtf8(c.suffix))
+            << c.filter;
 }
 
 TEST_F(SaveTest, SaveStoresTheConfigurationRendersAndConfirms)
@@ -607,7 +662,7 @@ TEST_F(SaveTest, AFailedSaveSaysWhatIsWrongWithTheOutput)
         const char* says;
     } cases[] = {
         {"a phone's extension", path("QuillMark-IMG_4.heic"),
-         "保存失败：保存的文件名要以 .jpg 或 .jpeg 结尾，请换一个文件名。"},
+         "保存失败：保存的文件名要以 .jpg、.jpeg 或 .png 结尾，请换一个文件名。"},
         {"the photo itself", photo, "保存失败：不能保存到原照片上，请换一个文件名或文件夹。"},
         {"a folder that is not there", path("gone/QuillMark-IMG_4.JPG"),
          "保存失败：输出文件无法写入，请检查文件夹是否可写、磁盘空间是否足够。"},

@@ -21,7 +21,7 @@ protected:
 
 TEST_F(StartTest, OnePhotoOpensThePhotoPageWithItPicked)
 {
-    page->fontbox->setText(fixed_font());
+    page->set_font(fixed_font());
     const QString photo = write_photo(path("in"), QStringLiteral("IMG_1.JPG"));
     start_with({photo});
     EXPECT_EQ(current_page(), pages->page_4);
@@ -32,7 +32,7 @@ TEST_F(StartTest, OnePhotoOpensThePhotoPageWithItPicked)
 
 TEST_F(StartTest, SeveralPhotosMakeABatch)
 {
-    page->fontbox->setText(fixed_font());
+    page->set_font(fixed_font());
     start_with({write_photo(path("in"), QStringLiteral("a.jpg")),
                 write_photo(path("in"), QStringLiteral("b.JPEG"))});
     EXPECT_EQ(current_page(), pages->page_4);
@@ -69,7 +69,7 @@ TEST_F(StartTest, AFileThatCannotBeOpenedShowsTheFailureLine)
 TEST_F(StartTest, APhotoBesideAFileThatCannotBeOpenedOpensAndTheLineStays)
 {
     window->show();
-    page->fontbox->setText(fixed_font());
+    page->set_font(fixed_font());
     const QString a = write_photo(path("in"), QStringLiteral("a.jpg"));
     const QString b = write_photo(path("in"), QStringLiteral("b.jpg"));
     const QString gone = path("in/gone.jpg");

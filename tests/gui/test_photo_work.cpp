@@ -126,8 +126,9 @@ protected:
         look.bottom_blank = page->bottom_blank_slider->value();
         look.horizontal_blank = page->horizontal_blank_slider->value();
         look.style = page->style_box->currentText();
-        look.rotation = page->rotatecount;
-        const page_jobs::Order o{page->data_root, pages->file_label->text(), page->exif_dict, look};
+        look.rotation = page->state.rotation;
+        const page_jobs::Order o{page->data_root, pages->file_label->text(), page->state.record,
+                                 look};
         const page_jobs::Previewed p = page_jobs::preview(
             o, path("expected.jpg"), path("expected.png"), window->devicePixelRatioF(),
             std::make_shared<std::atomic<bool>>(false));
@@ -240,7 +241,7 @@ TEST_F(WorkTest, ASaveFollowsTheControlsAtThePressOfTheButton)
 TEST_F(WorkTest, ABatchRunsAloneWhileTheWindowPaints)
 {
     window->show();
-    page->fontbox->setText(fixed_font());
+    page->set_font(fixed_font());
     QStringList sources;
     for (int i = 1; i <= 3; ++i)
         sources << write_photo(path("in"), QStringLiteral("IMG_%1.JPG").arg(i), 120, 80);
@@ -347,7 +348,7 @@ TEST_F(WorkTest, LongWorkDimsThePictureUnderASpinnerUntilItEnds)
 TEST_F(WorkTest, AFontChosenWhileAPreviewFailsForWantOfOneTakesItsComplaintAway)
 {
     window->show();
-    page->fontbox->setText(QString()); // the font dialog was cancelled
+    page->set_font(QString()); // the font dialog was cancelled
     pick({write_photo(path("in"), QStringLiteral("a.JPG"))});
     capture_console();
 
@@ -541,7 +542,7 @@ TEST_F(WorkTest, APreviewPressedWhileAPickLoadsRunsWhenItEnds)
 
 TEST_F(WorkTest, AFirstPicksButtonsStandDisabledUntilItsPhotoShows)
 {
-    page->fontbox->setText(fixed_font());
+    page->set_font(fixed_font());
     gate.arm();
     dialogs->files_answers.push_back({write_photo(path("in"), QStringLiteral("a.JPG"))});
     page->change_button->click();

@@ -36,7 +36,7 @@ TEST(WindowFitChild, DISABLED_OnTheScreenGiven)
     // A photo picked, so that every control is placed, at the size its text
     // needs at this scale.
     PhotoPage* page = window.photo_page;
-    page->fontbox->setText(
+    page->set_font(
         QDir::current().absoluteFilePath(QStringLiteral("Source/Font/MiSans-Regular.ttf")));
     page->open_at_start({QStringLiteral(QM_SAMPLES_DIR "/jpeg/Canon_EOS_5D_Mark_III.jpg")});
     QCoreApplication::processEvents();

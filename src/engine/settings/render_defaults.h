@@ -24,6 +24,9 @@ struct Range {
     int lo, hi;
 };
 inline constexpr Range quality{1, 100};
+// The photo page offers the qualities worth choosing; lower ones show
+// blocks, higher ones only grow the file.
+inline constexpr Range page_quality{39, 94};
 inline constexpr Range fontsize{49, 149};
 inline constexpr Range logo_size{49, 149};
 inline constexpr Range middle{-200, 200};

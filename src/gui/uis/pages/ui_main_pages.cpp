@@ -182,6 +182,37 @@ void Ui_MainPages::fit_photo_page_extent()
     page_4->setMinimumSize(used.right() + 1 + used.left(), used.bottom() + 1 + 10);
 }
 
+PageSlots Ui_MainPages::photo_page_slots()
+{
+    PageSlots s;
+    s.page = page_4;
+    s.home = page_1;
+    s.picture_area = verticalLayoutWidget_3;
+    s.picture = picturelayout;
+    s.input = input_layout;
+    s.buttons = button_layout;
+    s.info_labels = info_labellayout;
+    s.info_edits = info_editlayout;
+    s.file_label = file_label;
+    s.controls = {
+        {ControlSlot::FontRow, verticalLayoutWidget_7},
+        {ControlSlot::FontSize, verticalLayoutWidget_8},
+        {ControlSlot::Colour, verticalLayoutWidget_9},
+        {ControlSlot::Middle, verticalLayoutWidget_11},
+        {ControlSlot::Quality, verticalLayoutWidget_12},
+        {ControlSlot::Name, verticalLayoutWidget_13},
+        {ControlSlot::LogoSize, verticalLayoutWidget_14},
+        {ControlSlot::BottomBlank, verticalLayoutWidget_10},
+        {ControlSlot::HorizontalBlank, verticalLayoutWidget_15},
+        {ControlSlot::Style, verticalLayoutWidget_16},
+        {ControlSlot::Tidy, tidy_container},
+        {ControlSlot::Focal35, focal_container},
+        {ControlSlot::Logo, own_logo_container},
+    };
+    s.fit_extent = [this] { fit_photo_page_extent(); };
+    return s;
+}
+
 void Ui_MainPages::setup_photo_page()
 {
     page_4 = new QWidget();
@@ -229,10 +260,14 @@ void Ui_MainPages::setup_photo_page()
     verticalLayoutWidget_16 = make_container(page_4, "verticalLayoutWidget_16",
                                              QRect(670, 570, 201, 41), style_layout,
                                              "style_layout");
-    // Beside the style, under the horizontal offset: the one slot the
-    // page's grid of controls has free.
+    // Beside the style, under the horizontal offset.
     tidy_container = make_container(page_4, "tidy_container", QRect(920, 570, 201, 41), tidy_layout,
                                     "tidy_layout");
+    // The row under them, above the buttons.
+    focal_container = make_container(page_4, "focal_container", QRect(670, 610, 201, 41),
+                                     focal_layout, "focal_layout");
+    own_logo_container = make_container(page_4, "own_logo_container", QRect(920, 610, 201, 41),
+                                        own_logo_layout, "own_logo_layout");
     // The file row lies below every other container; the picture container
     // covers the two pixel rows where they overlap.
     layoutWidget->lower();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/qt_core.h"
+#include "gui/uis/pages/photo_page/page_slots.h"
 
 // Static layout of the four content pages: home, showcase, empty and the
 // single-photo page. The single-photo page is a set of fixed containers whose
@@ -11,6 +12,8 @@ public:
     // window scrolls to them instead of cutting them off. Called again once
     // the page has widened a container for its texts.
     void fit_photo_page_extent();
+    // What the photo page fills.
+    PageSlots photo_page_slots();
 
     QHBoxLayout* horizontalLayout = nullptr;
     // The pages scroll when the window is smaller than the one shown: the
@@ -80,6 +83,10 @@ public:
     QHBoxLayout* style_layout = nullptr;
     QWidget* tidy_container = nullptr;
     QHBoxLayout* tidy_layout = nullptr;
+    QWidget* focal_container = nullptr;
+    QHBoxLayout* focal_layout = nullptr;
+    QWidget* own_logo_container = nullptr;
+    QHBoxLayout* own_logo_layout = nullptr;
 
     // The file row.
     QFrame* frame_input = nullptr;

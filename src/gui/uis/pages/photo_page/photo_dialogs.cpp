@@ -5,10 +5,18 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTreeView>
 
 #include "gui/core/json_themes.h"
+
+QString filter_suffix(const QString& filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1).toLower() : QString();
+}
 
 ThemedPhotoDialogs::ThemedPhotoDialogs(const Themes& t)
 {
@@ -91,8 +99,14 @@ ThemedPhotoDialogs::file_dialog_box(QWidget* parent, const QString& caption, con
         dialog->setOption(QFileDialog::ShowDirsOnly);
     if (save) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
-        // A name typed without an extension still makes a JPEG.
-        dialog->setDefaultSuffix(QStringLiteral("jpg"));
+        // A name typed without an extension takes the chosen format's.
+        QFileDialog* box = dialog.get();
+        const auto follow = [box](const QString& chosen) {
+            const QString suffix = filter_suffix(chosen);
+            box->setDefaultSuffix(suffix.isEmpty() ? QStringLiteral("jpg") : suffix);
+        };
+        follow(dialog->selectedNameFilter());
+        QObject::connect(box, &QFileDialog::filterSelected, box, follow);
     }
     dress(dialog.get());
     // The name field's completer pops up as a window of its own, which the
@@ -118,13 +132,15 @@ ThemedPhotoDialogs::file_dialog_box(QWidget* parent, const QString& caption, con
 
 QString ThemedPhotoDialogs::file_dialog(QWidget* parent, const QString& caption, const QString& dir,
                                         const QString& filter, int mode, bool save,
-                                        QStringList* all) const
+                                        QStringList* all, QString* chosen) const
 {
     const auto dialog = file_dialog_box(parent, caption, dir, filter, mode, save);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
     if (all)
         *all = dialog->selectedFiles();
+    if (chosen)
+        *chosen = dialog->selectedNameFilter();
     return dialog->selectedFiles().first();
 }
 
@@ -148,9 +164,11 @@ QString ThemedPhotoDialogs::folder(QWidget* parent, const QString& caption, cons
 }
 
 QString ThemedPhotoDialogs::save_file(QWidget* parent, const QString& caption,
-                                      const QString& proposal, const QString& filter)
+                                      const QString& proposal, const QString& filters,
+                                      QString* chosen)
 {
-    return file_dialog(parent, caption, proposal, filter, QFileDialog::AnyFile, true);
+    return file_dialog(parent, caption, proposal, filters, QFileDialog::AnyFile, true, nullptr,
+                       chosen);
 }
 
 std::unique_ptr<QMessageBox> ThemedPhotoDialogs::message_box(QWidget* parent, int icon,

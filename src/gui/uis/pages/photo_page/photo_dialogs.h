@@ -11,6 +11,10 @@ class QMessageBox;
 class QWidget;
 class Themes;
 
+// The suffix of a file dialog filter's first pattern, in lower case
+// ("JPEG Files (*.JPG)" gives "jpg"); empty when it has none.
+QString filter_suffix(const QString& filter);
+
 // Every question the photo page asks goes through here: the program answers
 // with the toolkit's modal dialogs, tests with scripted answers.
 class PhotoDialogs {
@@ -25,9 +29,11 @@ public:
                               const QString& filter) = 0;
     // An existing folder; empty when cancelled.
     virtual QString folder(QWidget* parent, const QString& caption, const QString& dir) = 0;
-    // A path to save to; empty when cancelled.
+    // A path to save to; empty when cancelled. `filters` are joined by
+    // ";;", the first chosen at the start; the one chosen at the end goes to
+    // `chosen`.
     virtual QString save_file(QWidget* parent, const QString& caption, const QString& proposal,
-                              const QString& filter) = 0;
+                              const QString& filters, QString* chosen) = 0;
     virtual void warning(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
 };
@@ -45,7 +51,7 @@ public:
                       const QString& filter) override;
     QString folder(QWidget* parent, const QString& caption, const QString& dir) override;
     QString save_file(QWidget* parent, const QString& caption, const QString& proposal,
-                      const QString& filter) override;
+                      const QString& filters, QString* chosen) override;
     void warning(QWidget* parent, const QString& title, const QString& text) override;
     void information(QWidget* parent, const QString& title, const QString& text) override;
 
@@ -54,7 +60,8 @@ public:
     const QString& style_sheet() const { return style_sheet_; }
 
     // A file dialog dressed as the page shows it, not yet shown: `mode` is
-    // a QFileDialog::FileMode.
+    // a QFileDialog::FileMode. A save dialog's default suffix is the first
+    // pattern's of the filter chosen.
     std::unique_ptr<QFileDialog> file_dialog_box(QWidget* parent, const QString& caption,
                                                  const QString& dir, const QString& filter,
                                                  int mode, bool save) const;
@@ -65,7 +72,8 @@ public:
 private:
     void dress(QWidget* dialog) const;
     QString file_dialog(QWidget* parent, const QString& caption, const QString& dir,
-                        const QString& filter, int mode, bool save, QStringList* all = nullptr) const;
+                        const QString& filter, int mode, bool save, QStringList* all = nullptr,
+                        QString* chosen = nullptr) const;
     void message(QWidget* parent, int icon, const QString& title, const QString& text) const;
 
     QPalette palette_;

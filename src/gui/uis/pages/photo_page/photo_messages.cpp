@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "engine/base/output_format.h"
 #include "engine/base/output_path.h"
 #include "engine/layout/text_font.h"
 #include "engine/record/exif_record.h"
@@ -125,8 +126,8 @@ QString save_failure(const QString& photo, const QString& output, const QString&
 {
     if (!output.isEmpty()) {
         const QString name = QFileInfo(output).fileName();
-        if (Function::jpeg_file_name(name) != name)
-            return QStringLiteral("保存的文件名要以 .jpg 或 .jpeg 结尾，请换一个文件名。");
+        if (!Function::output_format_of(name))
+            return QStringLiteral("保存的文件名要以 .jpg、.jpeg 或 .png 结尾，请换一个文件名。");
         if (Function::same_file(photo, output))
             return QStringLiteral("不能保存到原照片上，请换一个文件名或文件夹。");
     }

@@ -38,7 +38,7 @@ struct BatchOutcome {
 // not frame: how many were written, then each photo left out and why.
 QString batch_not_framed(const BatchOutcome& outcome);
 
-// Why a save of `photo` to `output` failed: a name that is no JPEG's, the
+// Why a save of `photo` to `output` failed: a name of no output format, the
 // photo itself, an output that cannot be written, or else as a render.
 QString save_failure(const QString& photo, const QString& output, const QString& font,
                      const Function::PhotoRecord& record, const QString& error);

@@ -20,8 +20,6 @@
 #include "gui/uis/pages/photo_page/photo_folders.h"
 #include "gui/uis/pages/photo_page/photo_messages.h"
 #include "gui/uis/pages/photo_page/work/page_work.h"
-#include "gui/uis/pages/ui_main_pages.h"
-#include "gui/uis/windows/main_window/main_window.h"
 #include "gui/widgets/py_busy_overlay/py_busy_overlay.h"
 #include "gui/widgets/py_circular_progress/py_circular_progress.h"
 #include "gui/widgets/py_combobox/py_combobox.h"
@@ -61,42 +59,35 @@ QList<QUrl> dragged_files(const QMimeData* data)
 }
 } // namespace
 
-PhotoPage::PhotoPage(MainWindow* main_window)
-    : QObject(main_window), window(main_window),
-      dialogs(std::make_unique<ThemedPhotoDialogs>(*main_window->themes))
+PhotoPage::PhotoPage(QWidget* window_arg, const Themes& themes_arg, PageSlots page_slots_arg)
+    : QObject(window_arg)
+    , window(window_arg)
+    , themes(themes_arg)
+    , page_slots(std::move(page_slots_arg))
+    , dialogs(std::make_unique<ThemedPhotoDialogs>(themes_arg))
 {
     // Taken before anything is decoded: a HEIF decode quiets file
     // descriptor 2, and the page's failure lines must still be seen.
     Function::own_stderr();
     create_controls();
 
-    Ui_MainPages* pages = window->ui->load_pages.get();
-    const Themes& t = *window->themes;
-    busy_overlay_ = new PyBusyOverlay(pages->verticalLayoutWidget_3, QColor(0, 0, 0, 110),
+    const PageSlots& pages = page_slots;
+    const Themes& t = themes;
+    busy_overlay_ = new PyBusyOverlay(pages.picture_area, QColor(0, 0, 0, 110),
                                       QColor(t.color(QStringLiteral("context_color"))));
     work = new PageWork(this);
     // A batch shows its ring instead.
     connect(work, &PageWork::busy_changed, this,
             [this](bool busy) { busy_overlay_->set_busy(busy && !batch_running_); });
 
-    place(pages->input_layout, change_button);
+    place(pages.input, change_button);
     connect(change_button, &QPushButton::clicked, this, [this] { page_choose_btn(); });
-    // The current photo's facts are read again in the chosen form: its
-    // fields show at once what the frame will print, and the frame follows
-    // at once, as for every other control.
-    connect(tidy_toggle, &QCheckBox::toggled, this, [this] {
-        if (directory.size() != 1)
-            return;
-        guarded([this] { show(); });
-        if (controls_connected_)
-            page_preview_btn();
-    });
 
-    show_path_elided(pages->file_label);
+    show_path_elided(pages.file_label);
     show_path_elided(fontbox);
 
     // Photos dropped on the home page open on this page as well.
-    for (QWidget* target : {pages->page_4, pages->page_1}) {
+    for (QWidget* target : {pages.page, pages.home}) {
         target->setAcceptDrops(true);
         target->installEventFilter(this);
     }
@@ -109,18 +100,54 @@ PhotoPage::~PhotoPage()
     delete work;
 }
 
+const PhotoPage::Placed& PhotoPage::placed(const char* name) const
+{
+    for (const Placed& p : controls) {
+        if (qstrcmp(p.control->name, name) == 0)
+            return p;
+    }
+    Q_UNREACHABLE();
+}
+
+page_controls::Value PhotoPage::value_of(const Placed& p)
+{
+    if (auto* slider = qobject_cast<QSlider*>(p.widget))
+        return {slider->value(), QString()};
+    if (auto* box = qobject_cast<QComboBox*>(p.widget)) {
+        const QVariant data = box->currentData();
+        return {box->currentIndex(), data.isValid() ? data.toString() : box->currentText()};
+    }
+    if (auto* toggle = qobject_cast<QCheckBox*>(p.widget))
+        return {int(toggle->isChecked()), QString()};
+    return {};
+}
+
+void PhotoPage::set_value(const Placed& p, int number)
+{
+    if (auto* slider = qobject_cast<QSlider*>(p.widget))
+        slider->setValue(number);
+    else if (auto* box = qobject_cast<QComboBox*>(p.widget))
+        box->setCurrentIndex(number);
+    else if (auto* toggle = qobject_cast<QCheckBox*>(p.widget))
+        toggle->setChecked(number != 0);
+}
+
 bool PhotoPage::idle() const { return work->running() == 0 && !preview_pending_ && !queued_save_; }
 
 void PhotoPage::set_work_controls_enabled(bool enabled)
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             change_button, font_button, fontsize_slider, logo_slider, middle_slider,
-             bottom_blank_slider, horizontal_blank_slider, fontcolor_box, style_box, tidy_toggle})
+    // What changes the picture, and what starts other work.
+    for (const Placed& p : controls) {
+        if (p.control->previews)
+            p.widget->setEnabled(enabled);
+    }
+    for (QWidget* control :
+         {static_cast<QWidget*>(change_button), static_cast<QWidget*>(font_button)})
         control->setEnabled(enabled);
     if (save_button)
         save_button->setEnabled(enabled);
-    window->ui->load_pages->page_4->setAcceptDrops(enabled);
-    window->ui->load_pages->page_1->setAcceptDrops(enabled);
+    page_slots.page->setAcceptDrops(enabled);
+    page_slots.home->setAcceptDrops(enabled);
 }
 
 void PhotoPage::place(QBoxLayout* slot, QWidget* widget, int stretch,
@@ -134,12 +161,7 @@ void PhotoPage::stow(QWidget* widget) const
 {
     // Back to the page, which owns it, out of sight until placed again.
     widget->hide();
-    widget->setParent(window->ui->load_pages->page_4);
-}
-
-QLabel* PhotoPage::file_label() const
-{
-    return window->ui->load_pages->file_label;
+    widget->setParent(page_slots.page);
 }
 
 QLabel* PhotoPage::page_label(const QString& text) const
@@ -151,7 +173,7 @@ QLabel* PhotoPage::page_label(const QString& text) const
 
 PyPushButton* PhotoPage::page_button(const QString& text) const
 {
-    const Themes& t = *window->themes;
+    const Themes& t = themes;
     return new PyPushButton(text, 8, t.color(QStringLiteral("text_foreground")),
                             t.color(QStringLiteral("dark_one")), t.color(QStringLiteral("dark_three")),
                             t.color(QStringLiteral("dark_four")));
@@ -159,7 +181,7 @@ PyPushButton* PhotoPage::page_button(const QString& text) const
 
 PySlider* PhotoPage::page_slider() const
 {
-    const Themes& t = *window->themes;
+    const Themes& t = themes;
     return new PySlider(8, 10, 5, t.color(QStringLiteral("dark_three")),
                         t.color(QStringLiteral("dark_four")), -3, 16, 8,
                         t.color(QStringLiteral("context_color")),
@@ -167,15 +189,24 @@ PySlider* PhotoPage::page_slider() const
                         t.color(QStringLiteral("context_pressed")));
 }
 
-Pycombobox* PhotoPage::page_combobox(const QStringList& items) const
+PyToggle* PhotoPage::page_toggle() const
 {
-    const Themes& t = *window->themes;
+    const Themes& t = themes;
+    return new PyToggle(50, t.color(QStringLiteral("dark_two")),
+                        t.color(QStringLiteral("icon_color")),
+                        t.color(QStringLiteral("context_color")));
+}
+
+Pycombobox* PhotoPage::page_combobox(const QList<page_controls::Item>& items) const
+{
+    const Themes& t = themes;
     auto* box = new Pycombobox(t.color(QStringLiteral("text_foreground")),
                                t.color(QStringLiteral("dark_one")),
                                t.color(QStringLiteral("icon_color")),
                                t.color(QStringLiteral("bg_one")));
     box->setMinimumWidth(100);
-    box->addItems(items);
+    for (const page_controls::Item& item : items)
+        box->addItem(item.text, item.data ? QVariant(*item.data) : QVariant());
     box->setCurrentIndex(0);
     return box;
 }
@@ -183,87 +214,110 @@ Pycombobox* PhotoPage::page_combobox(const QStringList& items) const
 void PhotoPage::create_controls()
 {
     config = photo_folders::with_start_folders(Function::load_config(data_root), QDir::currentPath());
-    const Themes& t = *window->themes;
+    const Themes& t = themes;
 
     change_button = page_button(QStringLiteral("选择文件"));
     change_button->setMinimumHeight(40);
     change_button->setMaximumWidth(80);
 
     font_label = page_label(QStringLiteral("字体设置"));
-    fontbox = page_label(config.font_file());
+    fontbox = page_label(QString());
+    set_font(config.font_file());
     font_button = page_button(QStringLiteral("选择"));
     font_button->setMinimumWidth(80);
     font_button->setMaximumWidth(80);
 
-    // Each set-up call clamps into the range the slider has at that moment
-    // (a new slider's is 0..99), so the order of the calls decides what a
-    // stored value becomes.
-    fontsize_label = page_label(QStringLiteral("字体缩放"));
-    fontsize_slider = page_slider();
-    fontsize_slider->setMinimumWidth(100);
-    fontsize_slider->setMinimum(49);
-    fontsize_slider->setMaximum(149);
-    fontsize_slider->setValue(config.fontsize());
-    fontsize_label2 = page_label(QString::number(fontsize_slider->value() + 1));
+    const page_controls::Start start{config, data_root};
+    for (const page_controls::Control& c : page_controls::table()) {
+        Placed p{&c, page_label(c.label), nullptr, nullptr};
+        switch (c.kind) {
+        case page_controls::Kind::Slider: {
+            PySlider* slider = page_slider();
+            slider->setMinimumWidth(100);
+            if (c.max_width > 0)
+                slider->setMaximumWidth(c.max_width);
+            // The range first: a stored value outside it is clamped into it.
+            slider->setRange(c.range.lo, c.range.hi);
+            slider->setValue(c.start ? c.start(start) : c.range.lo);
+            p.widget = slider;
+            p.shown = page_label(QString::number(slider->value() + c.shown_offset));
+            // The value label keeps the room of its widest value, a little
+            // apart from the slider's handle.
+            p.shown->ensurePolished();
+            p.shown->setContentsMargins(kValueGap, 0, 0, 0);
+            p.shown->setMinimumWidth(
+                p.shown->fontMetrics().horizontalAdvance(page_controls::widest_shown(c)) +
+                kValueGap + 2);
+            break;
+        }
+        case page_controls::Kind::Choice:
+            p.widget = page_combobox(c.items ? c.items() : QList<page_controls::Item>{});
+            break;
+        case page_controls::Kind::Toggle: {
+            PyToggle* toggle = page_toggle();
+            toggle->setChecked(c.start && c.start(start) != 0);
+            p.widget = toggle;
+            break;
+        }
+        }
+        p.widget->setObjectName(QString::fromLatin1(c.name));
+        if (!c.tooltip.isEmpty())
+            p.widget->setToolTip(c.tooltip);
+        controls.push_back(p);
+    }
+    for (const Placed& p : controls)
+        page_controls::set_into(state.look, *p.control, value_of(p));
+    // Each change goes into the state at once, whatever else it starts.
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const Placed& p = controls[i];
+        const auto keep = [this, i] {
+            page_controls::set_into(state.look, *controls[i].control, value_of(controls[i]));
+        };
+        if (auto* slider = qobject_cast<QSlider*>(p.widget))
+            connect(slider, &QSlider::valueChanged, this, keep);
+        else if (auto* box = qobject_cast<QComboBox*>(p.widget))
+            connect(box, &QComboBox::currentIndexChanged, this, keep);
+        else if (auto* toggle = qobject_cast<QCheckBox*>(p.widget))
+            connect(toggle, &QCheckBox::toggled, this, keep);
+        // The current photo's facts are read again in the chosen form: its
+        // fields show at once what the frame will print.
+        if (p.control->rereads_photo) {
+            connect(static_cast<QCheckBox*>(p.widget), &QCheckBox::toggled, this, [this] {
+                if (state.single())
+                    guarded([this] { show(); });
+            });
+        }
+    }
 
-    fontcolor_label = page_label(QStringLiteral("字体颜色"));
-    fontcolor_box = page_combobox(photo_choices::colour_items());
-
-    quality_label = page_label(QStringLiteral("输出质量"));
-    quality_slider = page_slider();
-    quality_slider->setMinimumWidth(100);
-    quality_slider->setMaximumWidth(200);
-    quality_slider->setValue(config.quality());
-    quality_slider->setMinimum(39);
-    quality_slider->setMaximum(94);
-    quality_label2 = page_label(QString::number(quality_slider->value() + 1));
-
-    name_label = page_label(QStringLiteral("保存方式"));
-    name_box = page_combobox(photo_choices::name_items());
-
-    namespace initial = Function::render_default;
-    // value, minimum, maximum
-    auto setup = [](PySlider* slider, int value, int minimum, int maximum) {
-        slider->setValue(value);
-        slider->setMinimum(minimum);
-        slider->setMaximum(maximum);
+    auto slider = [this](const char* name, QLabel*& label, PySlider*& widget, QLabel*& shown) {
+        const Placed& p = placed(name);
+        label = p.label;
+        widget = static_cast<PySlider*>(p.widget);
+        shown = p.shown;
     };
-
-    logo_label = page_label(QStringLiteral("Logo大小"));
-    logo_slider = page_slider();
-    logo_slider->setMinimumWidth(100);
-    logo_slider->setMaximumWidth(200);
-    setup(logo_slider, initial::logo_size, 49, 149);
-    logo_label2 = page_label(QString::number(logo_slider->value() + 1));
-
-    middle_label = page_label(QStringLiteral("行间距大小"));
-    middle_slider = page_slider();
-    middle_slider->setMinimumWidth(100);
-    middle_slider->setMaximumWidth(200);
-    setup(middle_slider, initial::middle, -200, 200);
-    middle_label2 = page_label(QString::number(middle_slider->value()));
-
-    bottom_blank_label = page_label(QStringLiteral("底部边框"));
-    bottom_blank_slider = page_slider();
-    bottom_blank_slider->setMinimumWidth(100);
-    setup(bottom_blank_slider, initial::bottom_blank, 69, 149);
-    bottom_blank_label2 = page_label(QString::number(bottom_blank_slider->value() + 1));
-
-    horizontal_blank_label = page_label(QStringLiteral("水平偏移"));
-    horizontal_blank_slider = page_slider();
-    horizontal_blank_slider->setMinimumWidth(100);
-    setup(horizontal_blank_slider, initial::horizontal_blank, 69, 119);
-    horizontal_blank_label2 = page_label(QString::number(horizontal_blank_slider->value() + 1));
-
-    style_label = page_label(QStringLiteral("空白样式"));
-    style_box = page_combobox(Function::style_names());
-
-    tidy_label = page_label(QStringLiteral("规整参数"));
-    tidy_toggle = new PyToggle(50, t.color(QStringLiteral("dark_two")),
-                               t.color(QStringLiteral("icon_color")),
-                               t.color(QStringLiteral("context_color")));
-    tidy_toggle->setChecked(Function::read_tidy_values(data_root.settings()));
-    tidy_toggle->setToolTip(QStringLiteral("焦距、曝光补偿等按相机的写法显示，缺少的参数不印出"));
+    auto choice = [this](const char* name, QLabel*& label, Pycombobox*& widget) {
+        const Placed& p = placed(name);
+        label = p.label;
+        widget = static_cast<Pycombobox*>(p.widget);
+    };
+    auto toggle = [this](const char* name, QLabel*& label, PyToggle*& widget) {
+        const Placed& p = placed(name);
+        label = p.label;
+        widget = static_cast<PyToggle*>(p.widget);
+    };
+    slider("fontsize", fontsize_label, fontsize_slider, fontsize_label2);
+    slider("quality", quality_label, quality_slider, quality_label2);
+    slider("logo_size", logo_label, logo_slider, logo_label2);
+    slider("middle", middle_label, middle_slider, middle_label2);
+    slider("bottom_blank", bottom_blank_label, bottom_blank_slider, bottom_blank_label2);
+    slider("horizontal_blank", horizontal_blank_label, horizontal_blank_slider,
+           horizontal_blank_label2);
+    choice("fontcolor", fontcolor_label, fontcolor_box);
+    choice("name", name_label, name_box);
+    choice("style", style_label, style_box);
+    choice("logo", logo_choice_label, logo_box);
+    toggle("tidy", tidy_label, tidy_toggle);
+    toggle("focal_35mm", focal_label, focal_toggle);
 
     file_progress = new PyCircularProgress(
         0, 10, true, 100, t.color(QStringLiteral("context_color")), true,
@@ -272,57 +326,20 @@ void PhotoPage::create_controls()
     file_progress->setFixedSize(200, 200);
 
     pic_label = new QLabel();
-    rotatecount = 0;
 
     // The page owns its controls from the start; each stays hidden until
     // it is placed.
-    for (QWidget* widget : std::initializer_list<QWidget*>{change_button,
-                                                           font_label,
-                                                           fontbox,
-                                                           font_button,
-                                                           fontsize_label,
-                                                           fontsize_label2,
-                                                           fontsize_slider,
-                                                           fontcolor_label,
-                                                           fontcolor_box,
-                                                           quality_label,
-                                                           quality_label2,
-                                                           quality_slider,
-                                                           name_label,
-                                                           name_box,
-                                                           logo_label,
-                                                           logo_label2,
-                                                           logo_slider,
-                                                           middle_label,
-                                                           middle_label2,
-                                                           middle_slider,
-                                                           bottom_blank_label,
-                                                           bottom_blank_label2,
-                                                           bottom_blank_slider,
-                                                           horizontal_blank_label,
-                                                           horizontal_blank_label2,
-                                                           horizontal_blank_slider,
-                                                           style_label,
-                                                           style_box,
-                                                           tidy_label,
-                                                           tidy_toggle,
-                                                           file_progress,
-                                                           pic_label.data()})
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             change_button, font_label, fontbox, font_button, file_progress, pic_label.data()})
         stow(widget);
-
-    // The value labels keep the room of their widest value, a little apart
-    // from the slider's handle.
-    const QList<QPair<QLabel*, QString>> widest{
-        {fontsize_label2, QStringLiteral("150")},   {quality_label2, QStringLiteral("95")},
-        {logo_label2, QStringLiteral("150")},       {middle_label2, QStringLiteral("-200")},
-        {bottom_blank_label2, QStringLiteral("150")}, {horizontal_blank_label2, QStringLiteral("120")}};
-    for (const auto& [label, text] : widest) {
-        label->ensurePolished();
-        label->setContentsMargins(kValueGap, 0, 0, 0);
-        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + kValueGap + 2);
+    for (const Placed& p : controls) {
+        for (QWidget* widget : std::initializer_list<QWidget*>{p.label, p.widget, p.shown}) {
+            if (widget)
+                stow(widget);
+        }
     }
 
-    notice_label = new QLabel(window->ui->load_pages->page_4);
+    notice_label = new QLabel(page_slots.page);
     notice_label->setObjectName(QStringLiteral("notice_label"));
     notice_label->setStyleSheet(
         QStringLiteral("font-size: 12pt; color: %1").arg(t.color(QStringLiteral("pink"))));
@@ -337,34 +354,29 @@ void PhotoPage::font_set()
         return;
     controls_placed_ = true;
 
-    Ui_MainPages* pages = window->ui->load_pages.get();
-    auto s132 = [this](QBoxLayout* layout, std::initializer_list<QWidget*> widgets) {
-        for (QWidget* widget : widgets)
-            place(layout, widget, 132, Qt::AlignVCenter);
-    };
-
-    s132(pages->fontset_layout, {font_label});
-    place(pages->fontset_layout, fontbox);
-    place(pages->fontset_layout, font_button);
-    s132(pages->fontset_layout_2, {fontsize_label, fontsize_slider, fontsize_label2});
-    s132(pages->fontset_layout_3, {fontcolor_label});
-    place(pages->fontset_layout_3, fontcolor_box);
-    s132(pages->quality_layout, {quality_label, quality_slider, quality_label2});
-    s132(pages->name_layout, {name_label});
-    place(pages->name_layout, name_box);
-    s132(pages->logosize_layout, {logo_label, logo_slider, logo_label2});
-    s132(pages->middle_layout, {middle_label, middle_slider, middle_label2});
-    s132(pages->bottom_blank_layout, {bottom_blank_label, bottom_blank_slider, bottom_blank_label2});
-    s132(pages->horizontal_blank_layout,
-         {horizontal_blank_label, horizontal_blank_slider, horizontal_blank_label2});
-    s132(pages->style_layout, {style_label, style_box});
-    s132(pages->tidy_layout, {tidy_label, tidy_toggle});
+    const PageSlots& pages = page_slots;
+    QHBoxLayout* font_row = pages.layout(ControlSlot::FontRow);
+    place(font_row, font_label, 132, Qt::AlignVCenter);
+    place(font_row, fontbox);
+    place(font_row, font_button);
+    for (const Placed& p : controls) {
+        QHBoxLayout* slot = pages.layout(p.control->slot);
+        // A control the window has no place for stays out of sight.
+        if (!slot)
+            continue;
+        place(slot, p.label, 132, Qt::AlignVCenter);
+        if (p.control->kind == page_controls::Kind::Choice && !p.control->box_stretches)
+            place(slot, p.widget);
+        else
+            place(slot, p.widget, 132, Qt::AlignVCenter);
+        if (p.shown)
+            place(slot, p.shown, 132, Qt::AlignVCenter);
+        if (auto* slider = qobject_cast<QSlider*>(p.widget))
+            slider->setOrientation(Qt::Horizontal);
+    }
 
     font_button->setMinimumWidth(80);
     font_button->setMaximumWidth(80);
-    for (PySlider* slider : {fontsize_slider, quality_slider, logo_slider, middle_slider,
-                             bottom_blank_slider, horizontal_blank_slider})
-        slider->setOrientation(Qt::Horizontal);
     fit_slots();
 
     connect(font_button, &QPushButton::clicked, this, [this] { font_choose(); });
@@ -373,11 +385,11 @@ void PhotoPage::font_set()
 void PhotoPage::fit_slots()
 {
     // The slots sit at fixed places in two blocks under the picture: on the
-    // left the font row above two columns, on the right one row of two
-    // slots above the style. A slot whose content needs more room than its
-    // fixed width gets it, and whatever lies to its right in the same block
+    // left the font row above two columns, on the right two columns under
+    // one another. A slot whose content needs more room than its fixed
+    // width gets it, and whatever lies to its right in the same block
     // moves along, keeping the gaps.
-    Ui_MainPages* p = window->ui->load_pages.get();
+    const PageSlots& p = page_slots;
     auto need = [](QWidget* container) {
         QLayout* layout = container->layout();
         for (int i = 0; i < layout->count(); ++i) {
@@ -387,49 +399,53 @@ void PhotoPage::fit_slots()
         layout->invalidate();
         return std::max(container->width(), layout->sizeHint().width());
     };
-    auto column_width = [&](std::initializer_list<QWidget*> column) {
+    auto column = [&p](std::initializer_list<ControlSlot> slots_of) {
+        QList<QWidget*> out;
+        for (ControlSlot slot : slots_of) {
+            if (QWidget* container = p.controls.value(slot))
+                out << container;
+        }
+        return out;
+    };
+    auto column_width = [&](const QList<QWidget*>& containers) {
         int width = 0;
-        for (QWidget* container : column)
+        for (QWidget* container : containers)
             width = std::max(width, need(container));
         return width;
     };
-    auto set_column = [](std::initializer_list<QWidget*> column, int x, int width) {
-        for (QWidget* container : column)
+    auto set_column = [](const QList<QWidget*>& containers, int x, int width) {
+        for (QWidget* container : containers)
             container->setGeometry(x, container->y(), width, container->height());
     };
+    // Places a block of two columns; the second starts where it did, or
+    // further right when the first widened.
+    auto fit_block = [&](const QList<QWidget*>& first, const QList<QWidget*>& second) {
+        const int gap = second.front()->x() - first.front()->geometry().right() - 1;
+        const int x = first.front()->x();
+        const int first_width = column_width(first);
+        set_column(first, x, first_width);
+        const int second_x = std::max(second.front()->x(), x + first_width + gap);
+        const int second_width = column_width(second);
+        set_column(second, second_x, second_width);
+        return second_x + second_width;
+    };
 
-    const std::initializer_list<QWidget*> left{p->verticalLayoutWidget_8, p->verticalLayoutWidget_14,
-                                               p->verticalLayoutWidget_12};
-    const std::initializer_list<QWidget*> middle{p->verticalLayoutWidget_9, p->verticalLayoutWidget_11,
-                                                 p->verticalLayoutWidget_13};
-    const int column_gap = p->verticalLayoutWidget_9->x() - p->verticalLayoutWidget_8->geometry().right() - 1;
-    const int left_x = p->verticalLayoutWidget_8->x();
-    const int left_width = column_width(left);
-    set_column(left, left_x, left_width);
-    const int middle_x = std::max(p->verticalLayoutWidget_9->x(), left_x + left_width + column_gap);
-    const int middle_width = column_width(middle);
-    set_column(middle, middle_x, middle_width);
-    QWidget* font_row = p->verticalLayoutWidget_7;
-    font_row->resize(std::max(font_row->width(), middle_x + middle_width - font_row->x()),
-                     font_row->height());
-
-    QWidget* bottom_blank = p->verticalLayoutWidget_10;
-    QWidget* horizontal_blank = p->verticalLayoutWidget_15;
-    QWidget* style = p->verticalLayoutWidget_16;
-    const int pair_gap = horizontal_blank->x() - bottom_blank->geometry().right() - 1;
-    const int right_width = std::max(need(bottom_blank), need(style));
-    set_column({bottom_blank, style}, bottom_blank->x(), right_width);
-    const int far_x = std::max(horizontal_blank->x(), bottom_blank->x() + right_width + pair_gap);
-    set_column({horizontal_blank, p->tidy_container}, far_x,
-               std::max(need(horizontal_blank), need(p->tidy_container)));
-    p->fit_photo_page_extent();
+    const int left_end = fit_block(
+        column({ControlSlot::FontSize, ControlSlot::LogoSize, ControlSlot::Quality}),
+        column({ControlSlot::Colour, ControlSlot::Middle, ControlSlot::Name}));
+    QWidget* font_row = p.controls.value(ControlSlot::FontRow);
+    font_row->resize(std::max(font_row->width(), left_end - font_row->x()), font_row->height());
+    fit_block(column({ControlSlot::BottomBlank, ControlSlot::Style, ControlSlot::Focal35}),
+              column({ControlSlot::HorizontalBlank, ControlSlot::Tidy, ControlSlot::Logo}));
+    if (p.fit_extent)
+        p.fit_extent();
 }
 
 void PhotoPage::choose_font()
 {
-    fontbox->setText(dialogs->open_file(nullptr, kFontCaption, config.font_path(), kFontFilter));
+    set_font(dialogs->open_file(nullptr, kFontCaption, config.font_path(), kFontFilter));
     // A line blaming the font is no longer true once one is chosen.
-    if (!fontbox->text().isEmpty() && photo_messages::about_font(notice_label->text())) {
+    if (!state.look.font.isEmpty() && photo_messages::about_font(notice_label->text())) {
         clear_notice();
         if (pic_label)
             pic_label->setGraphicsEffect(nullptr);
@@ -443,34 +459,25 @@ void PhotoPage::font_choose()
 
 bool PhotoPage::ask_font_if_missing()
 {
-    if (fontbox->text() != Function::kNoFontChosen)
+    if (state.look.font != Function::kNoFontChosen)
         return false;
     dialogs->warning(window, QStringLiteral("提示"), QStringLiteral("请选择字体"));
     choose_font();
     return true;
 }
 
-void PhotoPage::quality_show()
+void PhotoPage::set_font(const QString& font)
 {
-    quality_label2->setText(QString::number(quality_slider->value() + 1));
+    state.look.font = font;
+    fontbox->setText(font);
 }
 
 BatchSnapshot PhotoPage::read_controls(const QStringList& file_list) const
 {
     BatchSnapshot s;
     s.file_list = file_list;
-    s.name = photo_choices::name_part(name_box->currentText(), file_label()->text());
-    Function::FrameLook& l = s.look;
-    l.quality = quality_slider->value();
-    l.font = fontbox->text();
-    l.fontsize = fontsize_slider->value();
-    l.fontcolor = photo_choices::font_colour(fontcolor_box->currentText());
-    l.middle = middle_slider->value();
-    l.logo_size = logo_slider->value();
-    l.bottom_blank = bottom_blank_slider->value();
-    l.horizontal_blank = horizontal_blank_slider->value();
-    l.style = style_box->currentText();
-    l.tidy_values = tidy_toggle->isChecked();
+    s.name = photo_choices::name_part(name_box->currentText(), state.photo());
+    s.look = state.look;
     return s;
 }
 
@@ -523,8 +530,8 @@ bool PhotoPage::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    QWidget* home = window->ui->load_pages->page_1;
-    if (watched != window->ui->load_pages->page_4 && watched != home)
+    QWidget* home = page_slots.home;
+    if (watched != page_slots.page && watched != home)
         return false;
     switch (event->type()) {
     case QEvent::DragEnter:
@@ -578,7 +585,7 @@ void PhotoPage::drop_files(const QStringList& paths)
         return;
     }
     guarded([this, paths] {
-        directory = paths;
+        state.files = paths;
         page_show();
     });
 }

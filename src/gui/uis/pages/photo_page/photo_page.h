@@ -8,10 +8,12 @@
 #include "engine/settings/frame_look.h"
 #include "engine/settings/last_config.h"
 #include "gui/qt_core.h"
+#include "gui/uis/pages/photo_page/page_controls.h"
+#include "gui/uis/pages/photo_page/page_slots.h"
+#include "gui/uis/pages/photo_page/page_state.h"
 #include "gui/uis/pages/photo_page/photo_dialogs.h"
 #include "gui/uis/pages/photo_page/work/page_jobs.h"
 
-class MainWindow;
 namespace photo_messages {
 struct BatchOutcome;
 }
@@ -32,19 +34,24 @@ struct BatchSnapshot {
     Function::FrameLook look; // without the single photo's turns
 };
 
-// The single-photo page (page_4): its controls, the single-photo workflow
-// with its live preview, and the batch workflow. Owned by the main window;
-// the controls live as long as the window, placed into the page's slots at
-// the first pick.
+// The single-photo page: its controls, the single-photo workflow with its
+// live preview, and the batch workflow. Owned by the main window, which
+// hands it the slots it fills; the controls live as long as the window,
+// placed into the slots at the first pick.
 class PhotoPage : public QObject {
     Q_OBJECT
 
 public:
-    explicit PhotoPage(MainWindow* window);
+    PhotoPage(QWidget* window, const Themes& themes, PageSlots page_slots);
     // Waits for the work in flight, whose results are dropped.
     ~PhotoPage() override;
 
-    MainWindow* window;
+    // The parent of the page's questions.
+    QWidget* window;
+    const Themes& themes;
+    const PageSlots page_slots;
+    // What the page works on.
+    PageState state;
     // Answers the page's questions; tests put scripted answers here.
     std::unique_ptr<PhotoDialogs> dialogs;
     // The engine calls, off the UI thread.
@@ -55,6 +62,17 @@ public:
     Function::DataRoot data_root;
     // Read once, when the controls are created.
     Function::LastConfig config;
+
+    // One per entry of page_controls::table(), in its order.
+    struct Placed {
+        const page_controls::Control* control;
+        QLabel* label;
+        QWidget* widget; // a PySlider, a Pycombobox or a PyToggle
+        QLabel* shown; // a slider's value; none for the others
+    };
+    std::vector<Placed> controls;
+    // A control of the table by its name.
+    const Placed& placed(const char* name) const;
 
     PyPushButton* change_button = nullptr;
     QLabel* font_label = nullptr;
@@ -87,30 +105,31 @@ public:
     // Reads the photo's facts in their tidy form, as a camera shows them.
     QLabel* tidy_label = nullptr;
     PyToggle* tidy_toggle = nullptr;
+    QLabel* focal_label = nullptr;
+    PyToggle* focal_toggle = nullptr;
+    QLabel* logo_choice_label = nullptr;
+    Pycombobox* logo_box = nullptr;
     PyCircularProgress* file_progress = nullptr;
     // The thumbnail or the latest preview; replaced by each preview.
     QPointer<QLabel> pic_label;
-    int rotatecount = 0;
     // The line under the picture: why the picture is not current, or why a
     // drop was refused; empty and hidden otherwise.
     QLabel* notice_label = nullptr;
 
     // Single mode.
-    Function::PhotoRecord exif_dict;
-    QStringList directory;
     QPointer<PyPushButton> reset_button;
     QPointer<PyPushButton> rotate_button;
     QPointer<PyPushButton> preview_button;
     // Single mode's "保存", or the batch's.
     QPointer<PyPushButton> save_button;
 
-    // The page's slots and file label (fields of the pages builder).
-    QLabel* file_label() const;
+    QLabel* file_label() const { return page_slots.file_label; }
 
     // Controls.
     void font_set();
     void font_choose();
-    void quality_show();
+    // The font file the frames are set in, shown beside its button.
+    void set_font(const QString& font);
 
     // Picking and single mode.
     void page_choose_btn();
@@ -119,7 +138,6 @@ public:
     // Puts a thumbnail, shown at `shown`, into the picture area.
     void show_image(const QImage& thumbnail, QSize shown);
     void clear_widget(QLayout* layout);
-    Function::PhotoRecord new_exif(const Function::PhotoRecord& exif_dict) const;
     void single_button();
     void page_preview_btn();
     void page_save_btn();
@@ -128,9 +146,8 @@ public:
 
     // Batch mode.
     void multi_file(const QStringList& file_list);
-    void mul_button(const QStringList& file_list, int quality, const QString& font, int fontsize,
-                    const QString& fontcolor, int middle, int logo_size, int bottom_blank,
-                    const QString& name, int horizontal_blank, const QString& style);
+    // The batch's 保存, with the settings the controls give now.
+    void mul_button(const BatchSnapshot& snapshot);
     void mul_save(const BatchSnapshot& snapshot);
     // The end of a batch run: the photos it went past, told in one message.
     void end_batch(const photo_messages::BatchOutcome& outcome,
@@ -154,6 +171,13 @@ public:
     // Test seam: runs on the batch's worker before photo `index` renders.
     std::function<void(int index)> before_batch_render;
 
+    // The single photo's save dialog: one filter per output format, JPEG
+    // first.
+    static QStringList save_filters();
+    // The output for the path a save dialog gave with filter `chosen`: a
+    // name without a format's suffix takes the chosen format's.
+    static QString save_path(const QString& path, const QString& chosen);
+
     // Scratch files, relative to the working folder.
     static const QString kThumbnailFile;
     static const QString kPreviewFile;
@@ -168,7 +192,12 @@ private:
     QLabel* page_label(const QString& text) const;
     PyPushButton* page_button(const QString& text) const;
     PySlider* page_slider() const;
-    Pycombobox* page_combobox(const QStringList& items) const;
+    Pycombobox* page_combobox(const QList<page_controls::Item>& items) const;
+    PyToggle* page_toggle() const;
+    // A control's value as its widget holds it.
+    static page_controls::Value value_of(const Placed& placed);
+    // Sets a control's value, each widget in its own terms.
+    static void set_value(const Placed& placed, int number);
     PyPushButton* action_button(const QString& text, const char* icon) const;
     void write_value_labels();
     // Asks for a font when none has been chosen; true when it asked.

@@ -10,8 +10,6 @@
 #include "gui/uis/pages/photo_page/page_console.h"
 #include "gui/uis/pages/photo_page/photo_messages.h"
 #include "gui/uis/pages/photo_page/work/page_work.h"
-#include "gui/uis/pages/ui_main_pages.h"
-#include "gui/uis/windows/main_window/main_window.h"
 #include "gui/widgets/py_circular_progress/py_circular_progress.h"
 #include "gui/widgets/py_push_button/py_push_button.h"
 
@@ -19,24 +17,24 @@
 
 void PhotoPage::multi_file(const QStringList& file_list)
 {
-    Ui_MainPages* pages = window->ui->load_pages.get();
+    const PageSlots& pages = page_slots;
     // The single photo's work never shows over the ring.
     ++photo_ticket_;
     drop_preview();
     decoded_->reset(photo_ticket_);
-    clear_widget(pages->button_layout);
-    clear_widget(pages->picturelayout);
-    clear_widget(pages->info_labellayout);
-    clear_widget(pages->info_editlayout);
+    clear_widget(pages.buttons);
+    clear_widget(pages.picture);
+    clear_widget(pages.info_labels);
+    clear_widget(pages.info_edits);
     clear_notice();
     font_set();
-    const QString font = fontbox->text();
+    const QString font = state.look.font;
     // Not the previous batch's share.
     file_progress->set_value(0);
-    place(pages->picturelayout, file_progress, 4, Qt::AlignHCenter);
+    place(pages.picture, file_progress, 4, Qt::AlignHCenter);
     file_label()->setText(QString());
-    pages->info_editlayout->addWidget(
-        page_label(QStringLiteral("共选择了%1张照片").arg(file_list.size())), 4, Qt::AlignHCenter);
+    pages.info_edits->addWidget(page_label(QStringLiteral("共选择了%1张照片").arg(file_list.size())),
+                                4, Qt::AlignHCenter);
 
     if (font == Function::kNoFontChosen) {
         // The batch is not prepared: the photos are picked again once a
@@ -46,37 +44,16 @@ void PhotoPage::multi_file(const QStringList& file_list)
         return;
     }
 
-    const BatchSnapshot s = read_controls(file_list);
-    const Function::FrameLook& l = s.look;
-    mul_button(s.file_list, l.quality, l.font, l.fontsize, l.fontcolor, l.middle, l.logo_size,
-               l.bottom_blank, s.name, l.horizontal_blank, l.style);
+    mul_button(read_controls(file_list));
 }
 
-void PhotoPage::mul_button(const QStringList& file_list, int quality, const QString& font,
-                           int fontsize, const QString& fontcolor, int middle, int logo_size,
-                           int bottom_blank, const QString& name, int horizontal_blank,
-                           const QString& style)
+void PhotoPage::mul_button(const BatchSnapshot& snapshot)
 {
     PyPushButton* button = action_button(QStringLiteral("保存"), "icon_save.svg");
-    window->ui->load_pages->button_layout->addWidget(button, 132);
+    page_slots.buttons->addWidget(button, 132);
     save_button = button;
     batch_save_button_ = button;
     file_label()->setText(QString());
-
-    // The look as the controls give it, so that a choice these parameters
-    // do not name goes along too.
-    BatchSnapshot snapshot = read_controls(file_list);
-    snapshot.name = name;
-    Function::FrameLook& l = snapshot.look;
-    l.quality = quality;
-    l.font = font;
-    l.fontsize = fontsize;
-    l.fontcolor = fontcolor;
-    l.middle = middle;
-    l.logo_size = logo_size;
-    l.bottom_blank = bottom_blank;
-    l.horizontal_blank = horizontal_blank;
-    l.style = style;
     connect(button, &QPushButton::clicked, this, [this, snapshot] { mul_save(snapshot); });
 }
 
@@ -112,7 +89,7 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
 
     // The ring counts the photos finished, as they finish, from nothing.
     const auto show_share = [this, n](int done) {
-        QHBoxLayout* area = window->ui->load_pages->picturelayout;
+        QHBoxLayout* area = page_slots.picture;
         if (area->indexOf(file_progress) >= 0)
             area->removeWidget(file_progress);
         place(area, file_progress, 132);
@@ -132,7 +109,7 @@ void PhotoPage::mul_save(const BatchSnapshot& s)
     auto outcome = std::make_shared<photo_messages::BatchOutcome>();
     const auto on_file = [this, show_share, outcome, stop = options.stop_on_error](
                              const Function::BatchFile& f, const QString& reason) {
-        exif_dict = f.record;
+        state.record = f.record;
         if (f.ok) {
             ++outcome->written;
             return;

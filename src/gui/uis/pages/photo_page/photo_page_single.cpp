@@ -3,6 +3,7 @@
 
 #include "gui/uis/pages/photo_page/photo_page.h"
 
+#include "engine/base/output_format.h"
 #include "engine/base/photo_file.h"
 #include "engine/record/exif_record.h"
 #include "engine/render/image_borde.h"
@@ -15,8 +16,7 @@
 #include "gui/uis/pages/photo_page/page_console.h"
 #include "gui/uis/pages/photo_page/photo_messages.h"
 #include "gui/uis/pages/photo_page/work/page_work.h"
-#include "gui/uis/pages/ui_main_pages.h"
-#include "gui/uis/windows/main_window/main_window.h"
+#include "gui/widgets/py_circular_progress/py_circular_progress.h"
 #include "gui/widgets/py_combobox/py_combobox.h"
 #include "gui/widgets/py_line_edit/py_line_edit.h"
 #include "gui/widgets/py_push_button/py_push_button.h"
@@ -25,12 +25,33 @@
 #include <QGraphicsOpacityEffect>
 
 namespace {
+// The JPEG entry keeps the page's own text, which stored habits know.
+const QString kJpegFilter = QStringLiteral("JPEG Files (*.JPG)");
 // Every photo the page reads first (the dialogs match names in any case),
 // then the original JPEG filter and phones' HEIF photos (AVIF is a HEIF too).
 const QString kPhotoFilters = QStringLiteral(
     "照片 (*.jpg *.jpeg *.heic *.heif *.avif);;含有Exif信息的JPG文件 (*.JPG);;HEIF照片 (*.heic "
     "*.heif *.avif *.HEIC *.HEIF *.AVIF)");
 } // namespace
+
+QStringList PhotoPage::save_filters()
+{
+    QStringList filters;
+    for (const Function::OutputFormat& f : Function::output_formats())
+        filters << (f.kind == Function::OutputKind::Jpeg ? kJpegFilter : f.filter);
+    return filters;
+}
+
+QString PhotoPage::save_path(const QString& path, const QString& chosen)
+{
+    // A name with an extension of its own is kept, as the toolkit's dialog
+    // keeps it: the save then says when it names no output format.
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    const qsizetype at = save_filters().indexOf(chosen);
+    const QString filter = at < 0 ? QString() : Function::output_dialog_filters().value(int(at));
+    return Function::output_path_for_filter(path, filter);
+}
 
 void PhotoPage::page_choose_btn()
 {
@@ -40,30 +61,30 @@ void PhotoPage::page_choose_btn()
         // A cancelled dialog leaves the photo or batch as it was.
         if (picked.isEmpty())
             return;
-        directory = picked;
+        state.files = picked;
         page_show();
     });
 }
 
 void PhotoPage::page_show()
 {
-    if (directory.size() >= 2)
-        multi_file(directory);
-    else if (directory.size() == 1)
-        Single_file(directory.first());
+    if (state.files.size() >= 2)
+        multi_file(state.files);
+    else if (state.single())
+        Single_file(state.photo());
 }
 
 void PhotoPage::Single_file(const QString& file)
 {
     file_label()->setText(file);
     // A new photo starts upright.
-    rotatecount = 0;
+    state.rotation = 0;
     show();
 }
 
 void PhotoPage::show()
 {
-    const QString file = file_label()->text();
+    const QString file = state.photo();
     // The old photo's work never shows from now on.
     ++photo_ticket_;
     drop_preview();
@@ -73,9 +94,8 @@ void PhotoPage::show()
     ++picks_running_;
     // The old photo's picture and fields stay, dimmed, until the new ones come.
     show_loading();
-    Ui_MainPages* pages = window->ui->load_pages.get();
-    if (batch_save_button_ && pages->button_layout->indexOf(batch_save_button_) >= 0)
-        clear_widget(pages->button_layout);
+    if (batch_save_button_ && page_slots.buttons->indexOf(batch_save_button_) >= 0)
+        clear_widget(page_slots.buttons);
     // A first pick's buttons stand from its start, disabled until its photo
     // shows, so that no press meets an empty row or the batch's button.
     if (!preview_button) {
@@ -88,8 +108,8 @@ void PhotoPage::show()
     // takes the fields at its press, waits until they are there.
     if (save_button)
         save_button->setEnabled(false);
-    const Function::RecordForm form = tidy_toggle->isChecked() ? Function::RecordForm::Tidy
-                                                               : Function::RecordForm::Plain;
+    const Function::RecordForm form = state.look.tidy_values ? Function::RecordForm::Tidy
+                                                             : Function::RecordForm::Plain;
     work->run<page_jobs::Picked>(
         [data = data_root, file, ratio = pixel_ratio(), latest = latest_pick_, ticket,
          decoded = decoded_, form] {
@@ -106,7 +126,7 @@ void PhotoPage::show()
 void PhotoPage::show_loading()
 {
     // Nothing typed into the old facts could survive the new ones.
-    const QLayout* fields = window->ui->load_pages->info_editlayout;
+    const QLayout* fields = page_slots.info_edits;
     for (int i = 0; i < fields->count(); ++i) {
         if (auto* edit = qobject_cast<QLineEdit*>(fields->itemAt(i)->widget()))
             edit->setEnabled(false);
@@ -116,15 +136,15 @@ void PhotoPage::show_loading()
 
 void PhotoPage::show_picked(const page_jobs::Picked& picked)
 {
-    Ui_MainPages* pages = window->ui->load_pages.get();
-    exif_dict = picked.record;
+    const PageSlots& pages = page_slots;
+    state.record = picked.record;
 
-    clear_widget(pages->info_labellayout);
-    clear_widget(pages->info_editlayout);
+    clear_widget(pages.info_labels);
+    clear_widget(pages.info_edits);
 
-    const Themes& t = *window->themes;
-    for (const auto& [key, value] : exif_dict.entries()) {
-        pages->info_labellayout->addWidget(page_label(key), 132, Qt::AlignVCenter);
+    const Themes& t = themes;
+    for (const auto& [key, value] : state.record.entries()) {
+        pages.info_labels->addWidget(page_label(key), 132, Qt::AlignVCenter);
 
         const QString placeholder =
             value.isEmpty() ? QStringLiteral("未 获 取 到  %1, 请 手 动 输 入").arg(key)
@@ -138,15 +158,18 @@ void PhotoPage::show_picked(const page_jobs::Picked& picked)
         // frame's style sheet font once the field is placed.
         edit->setStyleSheet(edit->styleSheet() + QStringLiteral("\nQLineEdit { font-size: 14pt; }"));
         edit->installEventFilter(this);
-        pages->info_editlayout->addWidget(edit);
+        // What is typed is the record's from now on.
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, key = key](const QString& text) { state.record.set(key, text); });
+        pages.info_edits->addWidget(edit);
     }
 
     if (picked.thumbnail.isNull()) {
         // No picture rather than the previous photo's beside the new name.
-        clear_widget(pages->picturelayout);
+        clear_widget(pages.picture);
         // A first pick that fails leaves no buttons that cannot work.
         if (preview_button && !preview_button->isEnabled())
-            clear_widget(pages->button_layout);
+            clear_widget(pages.buttons);
         else if (save_button)
             save_button->setEnabled(true);
         show_failure(photo_messages::unreadable_photo(), picked.error);
@@ -191,7 +214,7 @@ QPixmap fitted_picture(const QImage& image, QSize shown, QSize box, qreal ratio)
 void PhotoPage::show_image(const QImage& thumbnail, QSize shown)
 {
     QLabel* label = pic_label;
-    QHBoxLayout* area = window->ui->load_pages->picturelayout;
+    QHBoxLayout* area = page_slots.picture;
     // The picture label survives the emptying of the area it is about to fill.
     if (label && area->indexOf(label) >= 0)
         area->removeWidget(label);
@@ -206,8 +229,8 @@ qreal PhotoPage::pixel_ratio() const
 
 QLabel* PhotoPage::picture_label(const QImage& image, QSize shown, QLabel* reuse) const
 {
-    const QPixmap pixmap = fitted_picture(
-        image, shown, window->ui->load_pages->verticalLayoutWidget_3->size(), pixel_ratio());
+    const QPixmap pixmap = fitted_picture(image, shown, page_slots.picture_area->size(),
+                                          pixel_ratio());
     QLabel* label = reuse ? reuse : new QLabel();
     label->setGraphicsEffect(nullptr);
     label->setPixmap(pixmap);
@@ -216,7 +239,7 @@ QLabel* PhotoPage::picture_label(const QImage& image, QSize shown, QLabel* reuse
 
 void PhotoPage::put_picture(QLabel* label)
 {
-    QHBoxLayout* area = window->ui->load_pages->picturelayout;
+    QHBoxLayout* area = page_slots.picture;
     clear_widget(area);
     place(area, label, 4, Qt::AlignHCenter);
     pic_label = label;
@@ -243,22 +266,6 @@ void PhotoPage::clear_notice()
     notice_label->hide();
 }
 
-Function::PhotoRecord PhotoPage::new_exif(const Function::PhotoRecord& previous) const
-{
-    const Ui_MainPages* pages = window->ui->load_pages.get();
-    QList<Function::PhotoRecord::Entry> entries;
-    for (int i = 0; i < pages->info_labellayout->count(); ++i) {
-        QLayoutItem* label_item = pages->info_labellayout->itemAt(i);
-        QLayoutItem* edit_item = pages->info_editlayout->itemAt(i);
-        auto* label = label_item ? qobject_cast<QLabel*>(label_item->widget()) : nullptr;
-        auto* edit = edit_item ? qobject_cast<QLineEdit*>(edit_item->widget()) : nullptr;
-        if (!label || !edit)
-            return previous;
-        entries.append({label->text(), edit->text()});
-    }
-    return Function::PhotoRecord(entries);
-}
-
 PyPushButton* PhotoPage::action_button(const QString& text, const char* icon) const
 {
     PyPushButton* button = page_button(text);
@@ -269,7 +276,7 @@ PyPushButton* PhotoPage::action_button(const QString& text, const char* icon) co
 
 void PhotoPage::single_button()
 {
-    QHBoxLayout* row = window->ui->load_pages->button_layout;
+    QHBoxLayout* row = page_slots.buttons;
     if (row->count() == 0) {
         reset_button = action_button(QStringLiteral("重置"), "no_icon.svg");
         rotate_button = action_button(QStringLiteral("旋转"), "icon_arrow_right.svg");
@@ -287,23 +294,33 @@ void PhotoPage::single_button()
     if (controls_connected_)
         return;
     controls_connected_ = true;
-    for (PySlider* slider :
-         {fontsize_slider, logo_slider, middle_slider, bottom_blank_slider, horizontal_blank_slider})
-        connect(slider, &QSlider::valueChanged, this, [this] { page_preview_btn(); });
-    connect(fontcolor_box, &QComboBox::currentTextChanged, this, [this] { page_preview_btn(); });
-    // A new border style is a new picture too.
-    connect(style_box, &QComboBox::currentTextChanged, this, [this] { page_preview_btn(); });
-    connect(quality_slider, &QSlider::valueChanged, this, [this] { quality_show(); });
+    for (const Placed& p : controls) {
+        const auto changed = [this, &p] {
+            // A slider that changes no picture shows its value at once;
+            // the others when their preview starts.
+            if (p.control->previews)
+                page_preview_btn();
+            else if (p.shown)
+                p.shown->setText(QString::number(value_of(p).number + p.control->shown_offset));
+        };
+        if (auto* slider = qobject_cast<QSlider*>(p.widget))
+            connect(slider, &QSlider::valueChanged, this, changed);
+        else if (auto* box = qobject_cast<QComboBox*>(p.widget)) {
+            if (p.control->previews)
+                connect(box, &QComboBox::currentIndexChanged, this, changed);
+        } else if (auto* toggle = qobject_cast<QCheckBox*>(p.widget)) {
+            if (p.control->previews)
+                connect(toggle, &QCheckBox::toggled, this, changed);
+        }
+    }
 }
 
 void PhotoPage::write_value_labels()
 {
-    fontsize_label2->setText(QString::number(fontsize_slider->value() + 1));
-    logo_label2->setText(QString::number(logo_slider->value() + 1));
-    middle_label2->setText(QString::number(middle_slider->value()));
-    bottom_blank_label2->setText(QString::number(bottom_blank_slider->value() + 1));
-    horizontal_blank_label2->setText(QString::number(horizontal_blank_slider->value() + 1));
-    quality_label2->setText(QString::number(quality_slider->value() + 1));
+    for (const Placed& p : controls) {
+        if (p.shown)
+            p.shown->setText(QString::number(value_of(p).number + p.control->shown_offset));
+    }
 }
 
 void PhotoPage::page_preview_btn()
@@ -316,10 +333,9 @@ void PhotoPage::preview()
 {
     // Only a single photo has a picture to preview: after a batch its
     // ring stays.
-    if (directory.size() != 1)
+    if (!state.single())
         return;
     write_value_labels();
-    exif_dict = new_exif(exif_dict);
     if (ask_font_if_missing()) {
         preview();
         return;
@@ -332,8 +348,8 @@ void PhotoPage::preview()
 
 page_jobs::Order PhotoPage::order(const BatchSnapshot& c) const
 {
-    page_jobs::Order o{data_root, file_label()->text(), exif_dict, c.look};
-    o.look.rotation = rotatecount;
+    page_jobs::Order o{data_root, state.photo(), state.record, c.look};
+    o.look.rotation = state.rotation;
     return o;
 }
 
@@ -377,9 +393,9 @@ void PhotoPage::start_preview()
                                                                           o.record);
                     // In batch mode there is no picture a preview could stand
                     // for; a font chosen while it ran answers its complaint.
-                    const bool stale = o.look.font != fontbox->text() &&
+                    const bool stale = o.look.font != state.look.font &&
                         photo_messages::about_font(reason);
-                    if (window->ui->load_pages->picturelayout->indexOf(file_progress) < 0 && !stale)
+                    if (page_slots.picture->indexOf(file_progress) < 0 && !stale)
                         show_failure(QStringLiteral("预览失败：") + reason, previewed.error);
                 } else {
                     put_picture(picture_label(previewed.picture, previewed.shown));
@@ -415,25 +431,26 @@ void PhotoPage::page_save_btn()
     try {
         save();
     } catch (const std::exception& error) {
-        save_failed(file_label()->text(), QString(), read_controls().look.font, exif_dict,
+        save_failed(state.photo(), QString(), state.look.font, state.record,
                     QString::fromUtf8(error.what()));
     }
 }
 
 void PhotoPage::save()
 {
-    exif_dict = new_exif(exif_dict);
-    const QString file = file_label()->text();
+    const QString file = state.photo();
     if (ask_font_if_missing()) {
         save();
         return;
     }
 
     const BatchSnapshot c = read_controls();
-    const QString output =
+    QString chosen;
+    const QString output = save_path(
         dialogs->save_file(window, QStringLiteral("设置路径"),
                            config.out_path() + QLatin1Char('/') + c.name,
-                           QStringLiteral("JPEG Files (*.JPG)"));
+                           save_filters().join(QStringLiteral(";;")), &chosen),
+        chosen);
     if (output.isEmpty())
         return;
     Function::config(data_root, file, c.look.quality, c.look.font, c.look.fontsize,
@@ -460,34 +477,28 @@ void PhotoPage::page_reset_btn()
     guarded([this] {
         // The turn goes with the rest; when it was all that changed, the
         // picture still follows.
-        const bool turned = rotatecount % 4 != 0;
-        rotatecount = 0;
+        const bool turned = state.rotation % 4 != 0;
+        state.rotation = 0;
         // Each set that changes a value emits at once: a preview-connected
         // control runs its preview on the spot.
-        fontsize_slider->setValue(100);
-        logo_slider->setValue(100);
-        middle_slider->setValue(0);
-        quality_slider->setValue(79);
-        bottom_blank_slider->setValue(99);
-        horizontal_blank_slider->setValue(99);
-        fontcolor_box->setCurrentIndex(0);
-        name_box->setCurrentIndex(0);
+        for (const Placed& p : controls) {
+            if (p.control->reset)
+                set_value(p, *p.control->reset);
+        }
         if (turned)
             preview();
 
-        bottom_blank_label2->setText(QString::number(bottom_blank_slider->value() + 1));
-        horizontal_blank_label2->setText(QString::number(horizontal_blank_slider->value() + 1));
-        logo_label2->setText(QString::number(logo_slider->value()));
-        middle_label2->setText(QString::number(middle_slider->value()));
-        fontsize_label2->setText(QString::number(fontsize_slider->value()));
-        quality_label2->setText(QString::number(quality_slider->value() + 1));
+        for (const Placed& p : controls) {
+            if (p.shown && p.control->reset)
+                p.shown->setText(QString::number(value_of(p).number + p.control->reset_shown_offset));
+        }
     });
 }
 
 void PhotoPage::page_rotate_btn()
 {
     guarded([this] {
-        ++rotatecount;
+        ++state.rotation;
         preview();
     });
 }

@@ -6,8 +6,6 @@
 
 #include "gui/uis/pages/photo_page/photo_files.h"
 #include "gui/uis/pages/photo_page/photo_messages.h"
-#include "gui/uis/windows/main_window/functions_main_window.h"
-#include "gui/uis/windows/main_window/main_window.h"
 
 void PhotoPage::open_at_start(const QStringList& paths)
 {
@@ -28,7 +26,7 @@ void PhotoPage::open_at_start(const QStringList& paths)
             }
             if (!photos.isEmpty()) {
                 guarded([this, photos] {
-                    directory = photos;
+                    state.files = photos;
                     page_show();
                 });
             }
@@ -47,9 +45,8 @@ void PhotoPage::open_at_start(const QStringList& paths)
 
 void PhotoPage::show_photo_page()
 {
-    // As its menu button does, so that the menu marks it too.
-    window->btn_clicked(
-        MainFunctions::get_left_menu_btn(window, QStringLiteral("btn_Single-file processing")));
+    if (page_slots.show_page)
+        page_slots.show_page();
 }
 
 void PhotoPage::show_start_refusal()

@@ -39,7 +39,13 @@ void SetupMainWindow::setup_gui(MainWindow* self)
 
     // Photo page controls: created here, after the showcase content and
     // before the right column's buttons.
-    self->photo_page = new PhotoPage(self);
+    PageSlots slots_of_page = self->ui->load_pages->photo_page_slots();
+    // As its menu button does, so that the menu marks it too.
+    slots_of_page.show_page = [self] {
+        self->btn_clicked(
+            MainFunctions::get_left_menu_btn(self, QStringLiteral("btn_Single-file processing")));
+    };
+    self->photo_page = new PhotoPage(self, *self->themes, std::move(slots_of_page));
 
     setup_right_column_buttons(self);
 }
