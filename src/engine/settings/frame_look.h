@@ -2,6 +2,7 @@
 
 #include "engine/settings/render_defaults.h"
 
+#include <QMap>
 #include <QPointF>
 #include <QString>
 
@@ -39,6 +40,9 @@ struct FrameLook {
     // A PNG or SVG of the person's own drawn in the logo's place; empty:
     // the make's logo (or one from user_logo_folder()).
     QString logo;
+    // The person's texts by name ("film", "place"), or facts replaced for
+    // this run ("lens"): with_texts().
+    QMap<QString, QString> texts;
 };
 
 } // namespace Function
