@@ -294,8 +294,8 @@ private:
     void refresh()
     {
         const QDir dir(user_template_folder());
-        const QFileInfoList files = dir.entryInfoList(
-            {QStringLiteral("*.json")}, QDir::Files | QDir::Readable | QDir::System, QDir::Name);
+        const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.json")},
+                                                      QDir::Files | QDir::System, QDir::Name);
         std::vector<UserFile> next;
         for (const QFileInfo& info : files) {
             if (next.size() >= size_t(kMostUserTemplates))
