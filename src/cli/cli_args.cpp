@@ -1,9 +1,14 @@
 #include "cli/cli_args.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <limits>
 
 namespace {
+
+constexpr int kMostTexts = 32;
+constexpr int kMostTextLength = 200;
 
 class Reader {
 public:
@@ -62,6 +67,25 @@ private:
     qsizetype i_ = 0;
 };
 
+// --set FIELD=TEXT: a text of one's own, or a fact replaced for this run.
+void set_text(Function::FrameLook& l, const QString& arg)
+{
+    static const QRegularExpression kField(QStringLiteral("^[a-z][a-z0-9_]{0,23}$"));
+    const qsizetype eq = arg.indexOf(u'=');
+    const QString field = arg.left(eq);
+    if (eq < 0 || !kField.match(field).hasMatch())
+        throw ArgsError{
+            QStringLiteral(
+                "--set takes FIELD=TEXT, FIELD in lower-case letters, digits and _, not \"%1\"")
+                .arg(arg)};
+    if (arg.size() - eq - 1 > kMostTextLength ||
+        (l.texts.size() >= kMostTexts && !l.texts.contains(field)))
+        throw ArgsError{QStringLiteral("--set %1: at most %2 texts of %3 characters")
+                            .arg(field)
+                            .arg(kMostTexts)
+                            .arg(kMostTextLength)};
+    l.texts.insert(field, arg.mid(eq + 1));
+}
 
 // One render option at `f`; false when `f` is not one.
 bool render_option(RenderArgs& a, Reader& r, const QString& f)
@@ -105,6 +129,8 @@ bool render_option(RenderArgs& a, Reader& r, const QString& f)
         l.ratio = r.ratio(f, Function::render_range::ratio_term);
     else if (f == QStringLiteral("--long-edge"))
         l.long_edge = r.integer(f, Function::render_range::long_edge);
+    else if (f == QStringLiteral("--set"))
+        set_text(l, r.value(f));
     else
         return false;
     return true;

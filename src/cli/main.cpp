@@ -6,6 +6,7 @@
 #include "cli/cli_args.h"
 #include "cli/facts_command.h"
 #include "cli/record_json.h"
+#include "cli/templates_command.h"
 
 #include "engine/base/engine_error.h"
 #include "engine/base/memory_budget.h"
@@ -37,12 +38,13 @@ const char* kUsage =
     "        [--fontsize N] [--fontcolor #rrggbb] [--logo FILE] [--logo-size N] [--middle N]\n"
     "        [--bottom-blank N] [--horizontal-blank N] [--rotate N] [--dpi N]\n"
     "        [--strip-gps] [--tidy] [--focal-35mm] [--ratio W:H] [--long-edge N]\n"
-    "        [--record JSON] [--coders N] SRC OUT\n"
+    "        [--record JSON] [--coders N] [--set FIELD=TEXT]... SRC OUT\n"
     "        (OUT's suffix picks the format: .jpg/.jpeg, or .png, lossless)\n"
     "  quillmark-cli [--data DIR] batch [render options but --rotate, --record] [--jobs N]\n"
     "        [--name-part TEXT] [--stop-on-error] [--format jpeg|png] --out DIR FILE...\n"
     "  quillmark-cli [--data DIR] bench [--repeat N] [--quality N] [--preview] [--rotate N]\n"
     "        [--batch N] [--ratio W:H] [--long-edge N] SRC\n"
+    "  quillmark-cli templates [--show ID]\n"
     "  quillmark-cli make-photo --from JPEG|HEIF [--width N] [--height N] [--quality N]\n"
     "        [--no-grain] OUT\n"
     "  ranges: --fontsize and --logo-size 49-149, --middle -200-200,\n"
@@ -200,6 +202,8 @@ int main(int argc, char** argv)
             return run_record(args, found);
         if (command == QStringLiteral("facts"))
             return run_facts_command(args);
+        if (command == QStringLiteral("templates"))
+            return run_templates_command(args);
         if (command == QStringLiteral("render")) {
             RenderArgs a = parse_render_args(args);
             if (!a.font_given)

@@ -131,7 +131,9 @@ TEST(FrameStyles, FoundByDisplayNameOrIdAndNothingElse)
     EXPECT_EQ(&find_style(QStringLiteral("Mi徕卡")), kSplit);
     EXPECT_EQ(kDefault->display_name(), QStringLiteral("默认"));
     EXPECT_EQ(kSplit->display_name(), QStringLiteral("Mi徕卡"));
-    EXPECT_EQ(style_names(), (QStringList{QStringLiteral("默认"), QStringLiteral("Mi徕卡")}));
+    EXPECT_EQ(style_names(),
+              (QStringList{QStringLiteral("默认"), QStringLiteral("Mi徕卡"), QStringLiteral("等边"),
+                           QStringLiteral("暗色"), QStringLiteral("居中"), QStringLiteral("纯文字")}));
     // A fresh look and a fresh layout are in the table's first style.
     EXPECT_EQ(&find_style(render_default::style), &frame_styles().front());
     for (const char* bad : {"", "Default", "Mi", "默认 ", " split", "mi徕卡"})

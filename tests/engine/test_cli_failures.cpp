@@ -180,7 +180,8 @@ TEST(CliFailure, HelpPrintsTheUsageAndADamagedMakeLogoStaysQuiet)
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.contains(QStringLiteral("usage")));
     // The styles, from the table.
-    EXPECT_TRUE(help.out.contains(QStringLiteral("[--style 默认|Mi徕卡]"))) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QStringLiteral("[--style 默认|Mi徕卡|等边|暗色|居中|纯文字]")))
+        << help.out.toStdString();
     EXPECT_TRUE(help.err.isEmpty());
 
     // The make's logo is cut short: the fallback logo is drawn, and the

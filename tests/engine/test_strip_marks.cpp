@@ -66,6 +66,7 @@ StripLines record_lines()
     l.time = QStringLiteral("2023-01-05  14:03:27  Jörg Øyvind");
     l.model = QStringLiteral("Canon EOS 5D Mark III");
     l.lens = QStringLiteral("EF24-105mm f/4L IS USM");
+    l.lines = QStringList{l.model + QStringLiteral("  ") + l.lens, l.info, l.time, l.lens};
     return l;
 }
 
@@ -85,7 +86,7 @@ Placed place(const ShapeCase& c)
     p.fontsize = c.sliders.fontsize;
     p.geometry = c.style->geometry;
     const StripLogo logo = canon_logo();
-    Placed out{compute_layout(p, logo.size()), {}};
+    Placed out{c.style->layout(p, logo.size()), {}};
     BorderLayout& l = out.layout;
     StripFonts fonts{Qt::black, TextFont::load(kFont, l.f), std::nullopt, std::nullopt};
     fonts = c.style->fonts(fonts, kFont, l);

@@ -60,7 +60,9 @@ TEST_F(ControlsTest, SlidersKeepTheirRangesAndItemsTheirOrder)
     EXPECT_EQ(items(page->fontcolor_box),
               (QStringList{"墨黑", "枫叶红", "靛青", "暗玉紫", "云杉绿"}));
     EXPECT_EQ(items(page->name_box), (QStringList{"QuillMark+原文件名", "QuillMark+自定义名称"}));
-    EXPECT_EQ(items(page->style_box), (QStringList{"默认", "Mi徕卡"}));
+    // Every template, the built-in ones first in their order.
+    EXPECT_EQ(items(page->style_box),
+              (QStringList{"默认", "Mi徕卡", "等边", "暗色", "居中", "纯文字"}));
 }
 
 TEST_F(ControlsTest, BeforeTheFirstPickOnlyTheFileButtonIsPlaced)

@@ -2,7 +2,9 @@
 
 #include "engine/settings/render_defaults.h"
 
+#include <QColor>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -50,6 +52,11 @@ struct BorderLayout {
     int f = 0;                // pixel size of the user's font
     int f2 = 0, f3 = 0;       // fixed font sizes (split layout)
     int left_x = 0; // left block x (for styles with lines there)
+    // A template's: the canvas's colour, the logo painted in one colour
+    // (invalid: as drawn), and the room its marks are laid out in.
+    QRgb background = 0xFFFFFFFF;
+    QColor logo_colour;
+    QRect strip_room;
 
     double logo_top() const { return yc - double(lh) * s / 2; }
     double logo_bottom() const { return yc + double(lh) * s / 2; }

@@ -2,10 +2,20 @@
 
 #include "engine/base/engine_error.h"
 #include "engine/layout/floor_division.h"
+#include "engine/layout/frame_template.h"
+#include "engine/layout/template_layout.h"
 #include "engine/layout/text_rows.h"
+#include "engine/settings/user_templates.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
-#include <array>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace Function {
 
@@ -146,43 +156,234 @@ void split_place(Decorations& marks, const StripLines& l, const StripFonts& f,
     marks.add_text(*f.fixed_f3, QPoint(lay.left_x, rows.lower), l.lens, grey);
 }
 
-const std::array<FrameStyle, 2> kStyles{{
-    {"default", "默认",
-     StyleGeometry{.strip_landscape = 0.2,
-                   .strip_portrait = 0.16,
-                   .logo_scale = 1,
-                   .logo_left = 0.09,
-                   .left_block = 0.06},
-     default_lines, default_fonts, default_share, default_place},
-    {"split", "Mi徕卡",
-     StyleGeometry{.strip_landscape = 0.16,
-                   .strip_portrait = 0.14,
-                   .logo_scale = 0.6,
-                   .logo_left = 0.55,
-                   .left_block = 0.06},
-     split_lines, split_fonts, split_share, split_place},
-}};
+// The code layouts the first two templates name.
+FrameStyle default_style()
+{
+    FrameStyle s{};
+    s.geometry = StyleGeometry{.strip_landscape = 0.2,
+                               .strip_portrait = 0.16,
+                               .logo_scale = 1,
+                               .logo_left = 0.09,
+                               .left_block = 0.06};
+    s.compose = default_lines;
+    s.fonts = default_fonts;
+    s.room_share = default_share;
+    s.place = default_place;
+    return s;
+}
+
+FrameStyle split_style()
+{
+    FrameStyle s{};
+    s.geometry = StyleGeometry{.strip_landscape = 0.16,
+                               .strip_portrait = 0.14,
+                               .logo_scale = 0.6,
+                               .logo_left = 0.55,
+                               .left_block = 0.06};
+    s.compose = split_lines;
+    s.fonts = split_fonts;
+    s.room_share = split_share;
+    s.place = split_place;
+    return s;
+}
+
+// Names live as long as the program: a style's id and name are handed out
+// as plain pointers, and a template read again may reuse them.
+const char* interned(const QString& text)
+{
+    static std::mutex m;
+    static std::set<std::string> pool;
+    const std::lock_guard lock(m);
+    return pool.insert(text.toStdString()).first->c_str();
+}
+
+FrameStyle style_of(const FrameTemplate& t, const QString& origin, const QByteArray& json)
+{
+    FrameStyle s = t.layout == QLatin1String("default") ? default_style()
+        : t.layout == QLatin1String("split")            ? split_style()
+                                             : slot_style(std::make_shared<FrameTemplate>(t));
+    s.id = interned(t.id);
+    s.name = interned(t.name);
+    s.origin = origin;
+    s.json = json;
+    return s;
+}
+
+struct Builtin {
+    const char* file;
+    const char* json;
+};
+
+// The templates shipped in data/templates, as built in.
+const Builtin kBuiltins[] = {
+#include "builtin_templates.inc"
+};
+
+// A person's template file as last read.
+struct UserFile {
+    QString path;
+    qint64 size = -1;
+    QDateTime modified;
+    std::shared_ptr<const FrameStyle> style; // null: refused
+    QString problem;
+};
+
+class Registry {
+public:
+    Registry()
+    {
+        for (const Builtin& b : kBuiltins) {
+            const QByteArray json(b.json);
+            const FrameTemplate t = parse_template(json, QString::fromUtf8(b.file));
+            builtins_.push_back(
+                std::make_unique<const FrameStyle>(style_of(t, QStringLiteral("built in"), json)));
+        }
+    }
+
+    const FrameStyle* builtin(const QString& name) const
+    {
+        for (const auto& s : builtins_)
+            if (name == s->display_name() || name == QLatin1String(s->id))
+                return s.get();
+        return nullptr;
+    }
+
+    StyleList all()
+    {
+        const std::lock_guard lock(m_);
+        refresh();
+        std::vector<const FrameStyle*> out;
+        for (const auto& s : builtins_)
+            out.push_back(s.get());
+        for (const UserFile& u : users_)
+            if (u.problem.isEmpty())
+                out.push_back(u.style.get());
+        return StyleList(std::move(out));
+    }
+
+    const FrameStyle& find(const QString& name)
+    {
+        if (const FrameStyle* s = builtin(name))
+            return *s;
+        const std::lock_guard lock(m_);
+        refresh();
+        for (const UserFile& u : users_)
+            if (u.problem.isEmpty() &&
+                (name == u.style->display_name() || name == QLatin1String(u.style->id)))
+                return *u.style;
+        for (const UserFile& u : users_)
+            if (!u.problem.isEmpty() && QFileInfo(u.path).completeBaseName() == name)
+                throw EngineError(u.problem);
+        throw EngineError(QStringLiteral("unknown border style \"%1\"").arg(name));
+    }
+
+    QStringList problems()
+    {
+        const std::lock_guard lock(m_);
+        refresh();
+        QStringList out;
+        for (const UserFile& u : users_)
+            if (!u.problem.isEmpty())
+                out << u.problem;
+        return out;
+    }
+
+private:
+    // Reads the folder again: a file whose size or time changed is read
+    // again, one gone is dropped. Called with m_ held.
+    void refresh()
+    {
+        const QDir dir(user_template_folder());
+        const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.json")},
+                                                      QDir::Files | QDir::System, QDir::Name);
+        std::vector<UserFile> next;
+        for (const QFileInfo& info : files) {
+            if (next.size() >= size_t(kMostUserTemplates))
+                break;
+            UserFile u;
+            u.path = info.filePath();
+            u.size = info.size();
+            u.modified = info.lastModified();
+            const auto old = std::find_if(users_.begin(), users_.end(), [&](const UserFile& o) {
+                return o.path == u.path && o.size == u.size && o.modified == u.modified;
+            });
+            if (old == users_.end())
+                read(u, info);
+            else if (old->style)
+                u.style = old->style;
+            else
+                u.problem = old->problem;
+            next.push_back(std::move(u));
+        }
+        // Ids and names are checked anew: a clash depends on the others.
+        QStringList taken;
+        for (const auto& s : builtins_)
+            taken << QLatin1String(s->id) << s->display_name();
+        for (UserFile& u : next) {
+            if (!u.style)
+                continue;
+            u.problem.clear();
+            for (const QString& key : {QString::fromUtf8(u.style->id), u.style->display_name()})
+                if (taken.contains(key))
+                    u.problem = QStringLiteral("%1: id or name \"%2\" is taken by another template")
+                                    .arg(u.path, key);
+            if (u.problem.isEmpty())
+                taken << QString::fromUtf8(u.style->id) << u.style->display_name();
+        }
+        // References handed out stay valid: a replaced style is kept.
+        for (UserFile& u : users_) {
+            const bool kept = std::any_of(next.begin(), next.end(),
+                                          [&](const UserFile& n) { return n.style == u.style; });
+            if (u.style && !kept)
+                retired_.push_back(std::move(u.style));
+        }
+        users_ = std::move(next);
+    }
+
+    static void read(UserFile& u, const QFileInfo& info)
+    {
+        if (!info.isFile()) {
+            u.problem = QStringLiteral("%1: not a regular file").arg(u.path);
+            return;
+        }
+        try {
+            QByteArray json;
+            const FrameTemplate t = read_template_file(u.path, &json);
+            u.style = std::make_shared<const FrameStyle>(style_of(t, u.path, json));
+        } catch (const EngineError& e) {
+            u.problem = e.message();
+        }
+    }
+
+    static constexpr int kMostUserTemplates = 200;
+    std::vector<std::unique_ptr<const FrameStyle>> builtins_;
+    std::mutex m_;
+    std::vector<UserFile> users_;
+    std::vector<std::shared_ptr<const FrameStyle>> retired_;
+};
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
 
 } // namespace
 
-StyleGeometry default_style_geometry() { return kStyles.front().geometry; }
+StyleGeometry default_style_geometry() { return default_style().geometry; }
 
-std::span<const FrameStyle> frame_styles() { return kStyles; }
+StyleList frame_styles() { return registry().all(); }
 
-const FrameStyle& find_style(const QString& name)
-{
-    for (const FrameStyle& s : kStyles)
-        if (name == s.display_name() || name == QLatin1String(s.id))
-            return s;
-    throw EngineError(QStringLiteral("unknown border style \"%1\"").arg(name));
-}
+const FrameStyle& find_style(const QString& name) { return registry().find(name); }
 
 QStringList style_names()
 {
     QStringList names;
-    for (const FrameStyle& s : kStyles)
+    for (const FrameStyle& s : frame_styles())
         names << s.display_name();
     return names;
 }
+
+QStringList template_problems() { return registry().problems(); }
 
 } // namespace Function

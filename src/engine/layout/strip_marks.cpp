@@ -3,6 +3,8 @@
 #include "engine/layout/frame_style.h"
 #include "engine/layout/text_rows.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -65,7 +67,18 @@ void add_strip_logo(Decorations& marks, const StripLogo& logo, const BorderLayou
 {
     if (lay.logo_scaled.isEmpty())
         return;
-    marks.add_image(logo.drawn(lay.logo_scaled), lay.logo_at);
+    marks.add_image(logo_in_box(logo, lay.logo_scaled, lay), lay.logo_at);
+}
+
+QImage logo_in_box(const StripLogo& logo, QSize box, const BorderLayout& lay)
+{
+    QImage image = logo.drawn(box);
+    if (lay.logo_colour.isValid() && !image.isNull()) {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), lay.logo_colour);
+    }
+    return image;
 }
 
 } // namespace Function

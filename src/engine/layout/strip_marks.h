@@ -9,8 +9,10 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace Function {
 
@@ -20,12 +22,15 @@ struct FrameStyle;
 struct StripLines {
     QString first, second; // default style
     QString info, time, model, lens; // split layout
+    QStringList lines; // a template's, slot after slot
 };
 
 struct StripFonts {
     QColor colour;
     TextFont user;
     std::optional<TextFont> fixed_f2, fixed_f3; // split layout
+    std::vector<TextFont> lines; // a template's, one per line
+    std::vector<QColor> line_colours;
 };
 
 struct StripMarks {
@@ -44,5 +49,8 @@ StripMarks place_strip_marks(BorderLayout& lay, const FrameStyle& style, int pho
 
 // The logo drawn into its box of `lay` and added to `marks`.
 void add_strip_logo(Decorations& marks, const StripLogo& logo, const BorderLayout& lay);
+
+// The logo drawn into `box`, painted in lay.logo_colour where that is set.
+QImage logo_in_box(const StripLogo& logo, QSize box, const BorderLayout& lay);
 
 } // namespace Function

@@ -1,5 +1,8 @@
 #include "engine/record/photo_facts.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace Function {
 
 namespace {
@@ -41,6 +44,18 @@ PhotoFacts photo_facts(const PhotoRecord& record, std::optional<int> focal_35mm)
         facts.append({QLatin1String(f.key), value});
     }
     return facts;
+}
+
+PhotoRecord with_texts(PhotoRecord record, const QMap<QString, QString>& texts)
+{
+    for (auto it = texts.begin(); it != texts.end(); ++it) {
+        const auto fact = std::find_if(std::begin(kFacts), std::end(kFacts), [&](const FactSource& f) {
+            return it.key() == QLatin1String(f.key);
+        });
+        record.set(fact != std::end(kFacts) && fact->record_key ? *fact->record_key : it.key(),
+                   it.value());
+    }
+    return record;
 }
 
 PhotoFacts read_photo_facts(const QString& file_path)

@@ -4,6 +4,7 @@
 #include "engine/record/photo_record.h"
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,11 @@ const QStringList& fact_keys();
 
 // The facts of a record (in its tidy form) and its 35 mm equivalent.
 PhotoFacts photo_facts(const PhotoRecord& record, std::optional<int> focal_35mm);
+
+// The record with the person's texts (`--set FIELD=TEXT`): one under a fact's
+// key replaces that fact for this run ("lens"), any other is kept under its
+// own key for the templates that name it ("film").
+PhotoRecord with_texts(PhotoRecord record, const QMap<QString, QString>& texts);
 
 // The facts of the photo at `file_path`; fails as get_exif does in its
 // tidy form (only when the file cannot be read).

@@ -63,9 +63,10 @@ void check_canvas_size(QSize canvas, const QString& file_path)
 namespace {
 
 // The layout, refused when the framed photo could not be held or written.
-BorderLayout checked_layout(const LayoutParams& p, QSize logo, const QString& file_path)
+BorderLayout checked_layout(const FrameStyle& style, const LayoutParams& p, QSize logo,
+                            const QString& file_path)
 {
-    const BorderLayout lay = compute_layout(p, logo);
+    const BorderLayout lay = style.layout(p, logo);
     // Values far outside the page's controls: a canvas without area, or text
     // and logo larger than the whole canvas, would only cost time and memory.
     if (lay.canvas.width() <= 0 || lay.canvas.height() <= 0)
@@ -126,7 +127,7 @@ FramePlan plan_frame(const DataRoot& data, const QHash<QString, QString>& table,
     const ShotDate date = tidy ? ShotDate::parse_or_unknown(record.value(key::datetime))
                                : ShotDate::parse(record.value(key::datetime));
     Chosen chosen = choose_logo_and_lines(data, table, record, style, date, tidy, own_logo);
-    BorderLayout lay = checked_layout(params, chosen.logo.size(), file_path);
+    BorderLayout lay = checked_layout(style, params, chosen.logo.size(), file_path);
     StripMarks placed = place_strip_marks(lay, style, params.height, chosen.lines,
                                           load_fonts(data, font_file, fontcolor, lay, style), middle);
     return FramePlan{lay, std::move(placed), std::move(chosen.logo)};

@@ -22,6 +22,7 @@
 #include "engine/metadata/xmp_gps.h"
 #include "engine/metadata/xmp_orientation.h"
 #include "engine/record/make_dict.h"
+#include "engine/record/photo_facts.h"
 #include "engine/record/shot_date.h"
 #include "engine/settings/setting_switches.h"
 #include "engine/stream/canvas_ratio.h"
@@ -230,7 +231,7 @@ int64_t estimate_render_bytes(const RenderRequest& request, const RenderRun& run
     const QSize photo_size = turn.apply(source.size());
     // The rules' layout before the text is measured and the logo read: the
     // strip grows for its marks only in unusual shapes.
-    BorderLayout lay = compute_layout(layout_params(look, photo_size, style), QSize());
+    BorderLayout lay = style.layout(layout_params(look, photo_size, style), QSize());
     const QSize frame = lay.canvas;
     const QSize padded = padded_to_ratio(frame, look.ratio);
     move_frame(lay, centred_offset(frame, padded), padded);
@@ -302,9 +303,9 @@ void render_framed(const DataRoot& data, const RenderRequest& request, const Ren
 
     // The text is placed before the first row is decoded: it may grow the
     // canvas. The logo is resized only once the canvas is known to fit.
-    FramePlan plan = plan_frame(data, table, exif_dict, st, layout_params(look, photo_size, st),
-                                look.font, look.fontcolor, look.middle, look.tidy_values, file_path,
-                                look.logo);
+    FramePlan plan = plan_frame(data, table, with_texts(exif_dict, look.texts), st,
+                                layout_params(look, photo_size, st), look.font, look.fontcolor,
+                                look.middle, look.tidy_values, file_path, look.logo);
     const int pad_rows = pad_to_ratio(plan, look);
     BorderLayout& lay = plan.lay;
     StripMarks& placed = plan.placed;
@@ -359,8 +360,8 @@ void render_framed(const DataRoot& data, const RenderRequest& request, const Ren
     const bool decoding_thread = !run.one_thread && !decoded && source.streams(turn);
     std::optional<CanvasStream> started;
     try {
-        started.emplace(CanvasPlan{lay.canvas, lay.photo_at}, *rows, sink.band_rows(),
-                        decoding_thread);
+        started.emplace(CanvasPlan{lay.canvas, lay.photo_at, lay.background}, *rows,
+                        sink.band_rows(), decoding_thread);
     } catch (const EngineError& e) {
         throw EngineError(QStringLiteral("%1: %2").arg(outputname, e.message()));
     }

@@ -4,6 +4,7 @@
 #include "engine/base/memory_budget.h"
 #include "engine/layout/border_layout.h"
 #include "engine/record/make_dict.h"
+#include "engine/record/photo_facts.h"
 #include "engine/metadata/exif_block.h"
 #include "engine/render/feed_frame.h"
 #include "engine/render/frame_plan.h"
@@ -102,9 +103,9 @@ ScaledFrame render_scaled(const DataRoot& data, const QString& file_path, const 
     // The layout and the marks exactly as the full-size render makes them.
     const QHash<QString, QString> table = read_make_dict(data.settings());
     const FrameStyle& st = find_style(look.style);
-    FramePlan plan = plan_frame(data, table, record, st, layout_params(look, photo.full, st),
-                                look.font, look.fontcolor, look.middle, look.tidy_values, file_path,
-                                look.logo);
+    FramePlan plan = plan_frame(data, table, with_texts(record, look.texts), st,
+                                layout_params(look, photo.full, st), look.font, look.fontcolor,
+                                look.middle, look.tidy_values, file_path, look.logo);
     // Padded to the look's ratio as the render pads it; the long edge only
     // sizes the written file.
     pad_to_ratio(plan, look);
@@ -119,7 +120,7 @@ ScaledFrame render_scaled(const DataRoot& data, const QString& file_path, const 
     out.picture = QImage(target, QImage::Format_RGB32);
     if (out.picture.isNull())
         throw EngineError(QStringLiteral("%1: not enough memory for a preview").arg(file_path));
-    out.picture.fill(Qt::white);
+    out.picture.fill(QColor::fromRgb(lay.background));
     QPainter painter(&out.picture);
 
     // The photo, resampled once into the pixels its box covers.
@@ -158,7 +159,7 @@ ScaledFrame render_scaled(const DataRoot& data, const QString& file_path, const 
             if (band.isNull())
                 throw EngineError(
                     QStringLiteral("%1: not enough memory for a preview").arg(file_path));
-            band.fill(Qt::white);
+            band.fill(QColor::fromRgb(lay.background));
             plan.placed.marks.draw(band, QPoint(fx0, fy0));
             painter.drawImage(
                 QPoint(x0, y),
@@ -172,7 +173,8 @@ ScaledFrame render_scaled(const DataRoot& data, const QString& file_path, const 
         const int lx0 = qRound(box.x() * sx), lx1 = qRound((box.x() + box.width()) * sx);
         const int ly0 = qRound(box.y() * sy), ly1 = qRound((box.y() + box.height()) * sy);
         if (lx1 > lx0 && ly1 > ly0)
-            painter.drawImage(QPoint(lx0, ly0), plan.logo.drawn(QSize(lx1 - lx0, ly1 - ly0)));
+            painter.drawImage(QPoint(lx0, ly0),
+                              logo_in_box(plan.logo, QSize(lx1 - lx0, ly1 - ly0), lay));
     }
     return out;
 }

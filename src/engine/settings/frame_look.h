@@ -2,6 +2,7 @@
 
 #include "engine/settings/render_defaults.h"
 
+#include <QMap>
 #include <QPointF>
 #include <QSize>
 #include <QString>
@@ -45,6 +46,9 @@ struct FrameLook {
     // (0: as framed).
     QSize ratio{0, 0};
     int long_edge = 0;
+    // The person's texts by name ("film", "place"), or facts replaced for
+    // this run ("lens"): with_texts().
+    QMap<QString, QString> texts;
 };
 
 } // namespace Function

@@ -48,7 +48,10 @@ public:
     {
         const QSize c = plan.canvas;
         row_bytes_ = size_t(c.width()) * 4;
-        white_.assign(row_bytes_, 0xFF);
+        white_.resize(row_bytes_);
+        plain_ = plan.background == 0xFFFFFFFF;
+        for (size_t x = 0; x < row_bytes_ / 4; ++x)
+            std::memcpy(white_.data() + x * 4, &plan.background, 4);
         photo_size_ = photo.size();
         const QRect photo_rect(plan.photo_at, photo_size_);
         visible_ = photo_rect.intersected(QRect(QPoint(0, 0), c));
@@ -61,6 +64,14 @@ public:
     QSize canvas() const { return plan_.canvas; }
     size_t row_bytes() const { return row_bytes_; }
     const uchar* white_row() const { return white_.data(); }
+    // `bytes` (at most a row) of the canvas's background colour.
+    void fill_blank(uchar* at, size_t bytes) const
+    {
+        if (plain_)
+            std::memset(at, 0xFF, bytes);
+        else
+            std::memcpy(at, white_.data(), bytes);
+    }
 
     // The next `rows` rows (fewer at the bottom). With `laid_out` every row
     // of a chunk that holds photo rows is in its storage; otherwise only
@@ -71,7 +82,9 @@ public:
         c.storage.resize(row_bytes_ * size_t(rows));
         c.rows.resize(size_t(n));
         c.count = n;
-        c.white = !holds_photo(y_, n);
+        // Only a white band is handed on as such: the writers code it by
+        // its flag, unread.
+        c.white = plain_ && !holds_photo(y_, n);
         int i = 0;
         while (i < n) {
             const int y = y_ + i;
@@ -85,7 +98,7 @@ public:
                     c.rows[size_t(i + k)] = at + size_t(k) * row_bytes_;
                 i += run;
             } else if (laid_out && !c.white) {
-                std::memset(at, 0xFF, row_bytes_);
+                fill_blank(at, row_bytes_);
                 c.rows[size_t(i)] = at;
                 ++i;
             } else {
@@ -114,8 +127,8 @@ private:
         const int right = visible_.right() + 1;
         for (int k = 0; k < count; ++k) {
             uchar* row = first + size_t(k) * stride;
-            std::memset(row, 0xFF, size_t(left) * 4);
-            std::memset(row + size_t(right) * 4, 0xFF, row_bytes_ - size_t(right) * 4);
+            fill_blank(row, size_t(left) * 4);
+            fill_blank(row + size_t(right) * 4, row_bytes_ - size_t(right) * 4);
         }
         if (direct_) {
             uchar* targets[kChunkRows];
@@ -139,7 +152,8 @@ private:
     const CanvasPlan plan_; // a copy: the caller's may be a temporary
     PhotoRows& photo_;
     size_t row_bytes_ = 0;
-    std::vector<uchar> white_;
+    std::vector<uchar> white_; // a row of the background colour
+    bool plain_ = true; // the background is white
     std::vector<uchar> scratch_;
     QSize photo_size_;
     QRect visible_;
@@ -187,7 +201,8 @@ private:
         const size_t row_bytes = producer_.row_bytes();
         if (c.white && bands_) {
             // A whole band goes to the sink: every row of it laid out.
-            std::memset(c.storage.data(), 0xFF, row_bytes * size_t(c.count));
+            for (int i = 0; i < c.count; ++i)
+                producer_.fill_blank(c.storage.data() + size_t(i) * row_bytes, row_bytes);
             for (int i = 0; i < c.count; ++i)
                 c.rows[size_t(i)] = c.storage.data() + size_t(i) * row_bytes;
         }
@@ -196,7 +211,7 @@ private:
             const size_t i = size_t(y - c.top);
             if (c.rows[i] == producer_.white_row()) {
                 uchar* at = c.storage.data() + i * row_bytes;
-                std::memset(at, 0xFF, row_bytes);
+                producer_.fill_blank(at, row_bytes);
                 c.rows[i] = at;
             }
         }

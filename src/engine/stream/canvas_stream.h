@@ -3,6 +3,7 @@
 #include "engine/base/band_buffer.h"
 #include "engine/layout/decorations.h"
 
+#include <QColor>
 #include <QPoint>
 #include <QSize>
 
@@ -35,6 +36,7 @@ public:
 struct CanvasPlan {
     QSize canvas;
     QPoint photo_at; // the photo may overrun the canvas; it is clipped
+    QRgb background = 0xFFFFFFFF; // the margins' colour
 };
 
 struct StreamTimings {
