@@ -187,12 +187,7 @@ void JpegRowWriter::write_band(BandBuffer& pixels, int count, bool white)
         return;
     }
     // Not a whole stripe: row by row, as copies.
-    if (white)
-        std::fill_n(pixels.data(), size_t(count) * stride, uchar(0xFF));
-    std::vector<const uchar*> rows(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        rows[size_t(i)] = pixels.data() + size_t(i) * stride;
-    write_rows(rows.data(), count);
+    write_band_as_rows(pixels, count, size_.width(), white);
 }
 
 void JpegRowWriter::finish()

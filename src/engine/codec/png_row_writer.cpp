@@ -39,12 +39,7 @@ void PngRowWriter::write_band(BandBuffer& pixels, int count, bool white)
     const size_t stride = size_t(size_.width()) * 4;
     if (count < 0 || pixels.size() < size_t(count) * stride)
         throw EngineError(QStringLiteral("%1: rows written out of order").arg(path_));
-    if (white)
-        std::fill_n(pixels.data(), size_t(count) * stride, uchar(0xFF));
-    std::vector<const uchar*> rows(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        rows[size_t(i)] = pixels.data() + size_t(i) * stride;
-    write_rows(rows.data(), count);
+    write_band_as_rows(pixels, count, size_.width(), white);
 }
 
 void PngRowWriter::finish()

@@ -4,8 +4,10 @@
 #include "engine/base/engine_error.h"
 
 #include <QByteArray>
-
 #include <QString>
+
+#include <algorithm>
+#include <vector>
 
 namespace Function {
 
@@ -50,6 +52,19 @@ public:
     virtual void discard() noexcept = 0;
 
 protected:
+    // write_band() for a writer that takes rows one by one: `count` rows of
+    // `width` pixels from `pixels`, whitened first when `white`.
+    void write_band_as_rows(BandBuffer& pixels, int count, int width, bool white)
+    {
+        const size_t stride = size_t(width) * 4;
+        if (white)
+            std::fill_n(pixels.data(), size_t(count) * stride, uchar(0xFF));
+        std::vector<const uchar*> rows(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            rows[size_t(i)] = pixels.data() + size_t(i) * stride;
+        write_rows(rows.data(), count);
+    }
+
     RowWriter() = default;
     RowWriter(const RowWriter&) = default;
     RowWriter& operator=(const RowWriter&) = default;
